@@ -1,0 +1,37 @@
+# Every test runs with a private XDG_RUNTIME_DIR and Qt's offscreen platform, prepared by a CTest fixture.
+set(CW_XDG_RUNTIME_DIR "${CMAKE_BINARY_DIR}/test-runtime")
+add_test(NAME xdg_runtime_setup COMMAND ${CMAKE_COMMAND} -DDIR=${CW_XDG_RUNTIME_DIR} -P
+                                        ${CMAKE_CURRENT_LIST_DIR}/xdg_runtime_setup.cmake)
+add_test(NAME xdg_runtime_cleanup COMMAND ${CMAKE_COMMAND} -E rm -rf ${CW_XDG_RUNTIME_DIR})
+set_tests_properties(xdg_runtime_setup PROPERTIES FIXTURES_SETUP xdg_runtime)
+set_tests_properties(xdg_runtime_cleanup PROPERTIES FIXTURES_CLEANUP xdg_runtime)
+
+# add_cw_test(name [QTEST] SOURCES ... [LIBS ...] [FIXTURES ...] [ENVIRONMENT ...] [RESOURCE_LOCK ...]
+#             [LABELS ...] [TIMEOUT s])
+# A GoogleTest executable unless QTEST is given.
+function(add_cw_test name)
+    cmake_parse_arguments(T "QTEST" "TIMEOUT" "SOURCES;LIBS;FIXTURES;ENVIRONMENT;RESOURCE_LOCK;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
+    if(T_QTEST)
+        target_link_libraries(${name} PRIVATE Qt6::Test)
+    else()
+        target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "XDG_RUNTIME_DIR=${CW_XDG_RUNTIME_DIR};QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}"
+        FIXTURES_REQUIRED "xdg_runtime;${T_FIXTURES}"
+        TIMEOUT ${T_TIMEOUT})
+    if(T_RESOURCE_LOCK)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_RESOURCE_LOCK}")
+    endif()
+    if(T_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+endfunction()
+
+find_package(GTest REQUIRED)

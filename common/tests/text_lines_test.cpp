@@ -1,0 +1,58 @@
+#include "errors.h"
+#include "text_lines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+struct SplitCase
+{
+    const char* name;
+    QString text;
+    QStringList lines;
+};
+
+class SplitLinesTest : public testing::TestWithParam<SplitCase>
+{
+};
+
+TEST_P(SplitLinesTest, SplitsAtLfAndCrLf)
+{
+    EXPECT_EQ(SplitLines(GetParam().text), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SplitLinesTest,
+    testing::Values(SplitCase{"empty", "", {}}, SplitCase{"crlf", "A\r\nB\r\n", {"A", "B"}},
+                    SplitCase{"lf", "A\nB\n", {"A", "B"}}, SplitCase{"last_without_end", "A\r\nB", {"A", "B"}},
+                    SplitCase{"empty_lines_kept", "\r\n\r\nX", {"", "", "X"}},
+                    SplitCase{"lone_cr_stays_in_line", "A\rB", {"A\rB"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextLines, SaveWritesCrLfAndLoadsBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.txt");
+    SaveLines(path, {"QQ1ABC", "", "DE/on"});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("QQ1ABC\r\n\r\nDE/on\r\n"));
+    EXPECT_EQ(LoadLines(path), QStringList({"QQ1ABC", "", "DE/on"}));
+}
+
+TEST(TextLines, HalfWidthKatakanaIsOneByteOnDisk)
+{
+    const QString katakana = QString::fromUtf8("ｱｲｳ");
+    EXPECT_EQ(ToCp932(katakana), QByteArray("\xB1\xB2\xB3"));
+    EXPECT_EQ(FromCp932(QByteArray("\xB1\xB2\xB3")), katakana);
+    EXPECT_EQ(FromCp932(ToCp932(QString::fromUtf8("日本"))), QString::fromUtf8("日本"));
+}
+
+TEST(TextLines, MissingFileRaisesFileError)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(LoadLines(dir.filePath("none.txt")), FileError);
+    EXPECT_THROW(SaveLines(dir.filePath("no/such/folder.txt"), {"x"}), FileError);
+}

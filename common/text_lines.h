@@ -1,0 +1,25 @@
+#ifndef COMMON_TEXT_LINES_H
+#define COMMON_TEXT_LINES_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// 8-bit text on disk and on the wire is CP932 (a superset of ASCII and of Shift-JIS half-width katakana);
+// these two are the only places where it is converted.
+QString FromCp932(const QByteArray& bytes);
+QByteArray ToCp932(const QString& text);
+
+// A line ends at LF or CR LF; a last line without an end counts; an empty text has no lines.
+QStringList SplitLines(const QString& text);
+
+// The lines of a file, read whole. Raises FileError when it cannot be read.
+QStringList LoadLines(const QString& path);
+
+// Writes every line followed by CR LF. The file is replaced atomically (a temporary file in the same
+// folder, then a rename), so a failed write leaves the old file as it was. Raises FileError.
+void SaveLines(const QString& path, const QStringList& lines);
+
+bool FileExists(const QString& path);
+
+#endif

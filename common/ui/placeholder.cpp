@@ -1,0 +1,1 @@
+// The window library layer starts here.
