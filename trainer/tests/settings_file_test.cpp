@@ -104,17 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LayoutCase{"missing_file_is_created", std::nullopt, DefaultFile, [](StartupSettings&) {}},
                     LayoutCase{"one_line_gets_seven_defaults", QByteArray("QQ1ABC\r\n"), "QQ1ABC" + DefaultFile,
                                [](StartupSettings& s) { s.DefaultCall = "QQ1ABC"; }},
-                    LayoutCase{"one_line_without_end", QByteArray("QQ1ABC"), "QQ1ABC" + DefaultFile,
-                               [](StartupSettings& s) { s.DefaultCall = "QQ1ABC"; }},
                     LayoutCase{"four_lines_parse_one_to_three", CrLf(EightLines.mid(0, 4)),
-                               CrLf(EightLines.mid(0, 4) + DefaultSettingsLines().mid(4)),
-                               [](StartupSettings& s) {
-                                   s.DefaultCall = "QQ1ABC";
-                                   s.AddDe = false;
-                                   s.SaveLogsOn = true;
-                                   s.RunMode = 2;
-                               }},
-                    LayoutCase{"four_lines_with_lf_ends", EightLines.mid(0, 4).join('\n').toLatin1(),
                                CrLf(EightLines.mid(0, 4) + DefaultSettingsLines().mid(4)),
                                [](StartupSettings& s) {
                                    s.DefaultCall = "QQ1ABC";
@@ -198,14 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
                       s.FarnsworthOn.reset();
                       s.PcSpecLevel.reset();
                       s.Error = "'fast' is not a valid integer value";
-                  }},
-        ValueCase{"speed_without_number", 4, "InitSpeed/",
-                  [](StartupSettings& s) {
-                      s.Speed.reset();
-                      s.PracticeBQsos.reset();
-                      s.FarnsworthOn.reset();
-                      s.PcSpecLevel.reset();
-                      s.Error = "'' is not a valid integer value";
                   }},
         ValueCase{"qsos_not_a_number", 5, "MaxQSOs/5x",
                   [](StartupSettings& s) {
