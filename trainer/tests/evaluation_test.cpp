@@ -1,0 +1,215 @@
+#include "answer_match.h"
+#include "evaluation.h"
+#include "random.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Blanks(int count)
+{
+    return QString(count, QLatin1Char(' '));
+}
+
+// Call 1 of a run keyed at 25 WPM, as GO leaves it before the answer.
+RunState FirstCallAt25(const QString& call, int qsoLimit)
+{
+    RunState run;
+    run.QsoIndex = 1;
+    run.TrueCall = call;
+    run.CallLen = static_cast<int>(call.size());
+    run.Speed = 25;
+    run.KeyingCpm = 125;
+    run.QsoLimit = qsoLimit;
+    return run;
+}
+
+struct AnswerRow
+{
+    const char* name;
+    const char* call;
+    const char* answer;
+    int hits;
+    int misses;
+    const char* marks;
+    Evaluation word;
+    int points; // for a Great on the built-in list: without the random part
+};
+
+class AnswerTable : public testing::TestWithParam<AnswerRow>
+{
+};
+
+TEST_P(AnswerTable, GradesAndScoresATrial20AnswerOnTheBuiltInList)
+{
+    const AnswerRow& row = GetParam();
+    const QString call = QString::fromLatin1(row.call);
+    const QString answer = QString::fromLatin1(row.answer);
+    const bool great = row.word == Evaluation::Great;
+
+    if (!great) {
+        const AnswerMatch match = MatchAnswer(answer, call);
+        EXPECT_EQ(match.Hits, row.hits);
+        EXPECT_EQ(match.Misses, row.misses);
+        EXPECT_EQ(match.Marks, QString::fromLatin1(row.marks));
+    }
+
+    SetRandomSeed(11);
+    const int random = great ? Random(10) : 0;
+    SetRandomSeed(11);
+    const Evaluated result = EvaluateAnswer(FirstCallAt25(call, 20), RunMode::Trial20, true, answer);
+
+    EXPECT_EQ(result.View.Word, row.word);
+    ASSERT_TRUE(result.View.Points.has_value());
+    EXPECT_EQ(*result.View.Points, row.points + random);
+    EXPECT_EQ(result.Run.RunScore, row.points + random);
+    EXPECT_EQ(result.View.MarksRow, Blanks(15) + QString::fromLatin1(row.marks) + Blanks(28));
+    EXPECT_EQ(result.Run.Combo, great ? 1 : 0);
+    EXPECT_EQ(result.View.ComboVisible, std::optional<bool>(great));
+    EXPECT_EQ(result.View.ComboText, great ? QStringLiteral("1 COMBO!! ") : QStringLiteral("0 COMBO!! "));
+    EXPECT_EQ(result.View.ScoreText, QString::number(row.points + random) + QLatin1Char(' '));
+    EXPECT_FALSE(result.View.RunEnds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerTable,
+    testing::Values(AnswerRow{"Exact", "QQ1ABC", "QQ1ABC", 0, 0, "", Evaluation::Great, 2450 + 123},
+                    AnswerRow{"LastWrong", "QQ1ABC", "QQ1ABD", 5, 1, "ooooox", Evaluation::SoSo, 875},
+                    AnswerRow{"OneShort", "QQ1ABC", "QQ1AB", 5, 1, "ooooo", Evaluation::SoSo, 875},
+                    AnswerRow{"OneExtra", "QQ1ABC", "QQ1ABCD", 6, 1, "oooooox", Evaluation::SoSo, 1050},
+                    AnswerRow{"Swapped", "QQ1ABC", "QQ1ACB", 6, 0, "oooooo", Evaluation::Bad, 1050},
+                    AnswerRow{"TwoWrong", "QQ1ABC", "QQ1AXX", 4, 2, "ooooxx", Evaluation::Bad, 700},
+                    AnswerRow{"RepeatedLetter", "QQ1ABC", "QQQ", 2, 4, "oox", Evaluation::Bad, 350},
+                    AnswerRow{"NoHit", "QQ1ABC", "ZZZ", 0, 6, "xxx", Evaluation::Terrible, 0},
+                    AnswerRow{"Empty", "QQ1ABC", "", 0, 6, "", Evaluation::Terrible, 0},
+                    AnswerRow{"OneCharCallMissed", "Q", "X", 0, 1, "x", Evaluation::SoSo, 0},
+                    AnswerRow{"OneCharCallEmpty", "Q", "", 0, 1, "", Evaluation::SoSo, 0},
+                    AnswerRow{"LowerCaseListEntry", "qq1abc", "QQ1ABC", 1, 5, "xxoxxx", Evaluation::Bad, 175}),
+    [](const testing::TestParamInfo<AnswerRow>& info) { return std::string(info.param.name); });
+
+TEST(GreatPoints, ExternalListPaysForTheCallLengthWithoutRandomPart)
+{
+    const Evaluated result = EvaluateAnswer(FirstCallAt25("QQ1ABC", 20), RunMode::Trial20, false, "QQ1ABC");
+    EXPECT_EQ(result.View.Points, std::optional<int>(2398));
+}
+
+TEST(EvaluationLook, WordsLabelsAndColours)
+{
+    struct Row
+    {
+        Evaluation word;
+        const char* rowWord;
+        const char* label;
+        std::uint32_t colour;
+    };
+    for (const Row& row :
+         {Row{Evaluation::Great, "Great!!", "Great!! ", 0x0000FF}, Row{Evaluation::SoSo, "so-so", "so-so ", 0xFF00FF},
+          Row{Evaluation::Bad, "Bad...", "Bad... ", 0xFF0000},
+          Row{Evaluation::Terrible, "Terrible!", "Terrible! ", 0x800000}}) {
+        const EvaluationLook look = LookOf(row.word);
+        EXPECT_EQ(look.RowWord, QString::fromLatin1(row.rowWord));
+        EXPECT_EQ(look.Label.Text, QString::fromLatin1(row.label));
+        EXPECT_EQ(look.Label.Colour, row.colour) << row.rowWord;
+    }
+}
+
+struct RowCase
+{
+    const char* name;
+    RunMode mode;
+    const char* call;
+    const char* answer;
+    QString resultRow;
+    QString marksRow;
+};
+
+class ResultRows : public testing::TestWithParam<RowCase>
+{
+};
+
+TEST_P(ResultRows, ColumnsComeFromTheInserts)
+{
+    const RowCase& row = GetParam();
+    const QString call = QString::fromLatin1(row.call);
+    const Evaluated result = EvaluateAnswer(FirstCallAt25(call, 99), row.mode, true, QString::fromLatin1(row.answer));
+    EXPECT_EQ(result.View.ResultRow, row.resultRow);
+    EXPECT_EQ(result.Run.ResultRow, row.resultRow);
+    EXPECT_EQ(result.View.MarksRow, row.marksRow);
+    EXPECT_EQ(result.View.ResultRowIndex, 0);
+    EXPECT_EQ(result.View.MarksRowIndex, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ResultRows,
+                         testing::Values(RowCase{"Trial20SoSo68", RunMode::Trial20, "QQ1ABC", "QQ1ABD",
+                                                 "1   QQ1ABC     QQ1ABD     25  875    so-so" + Blanks(26),
+                                                 Blanks(15) + "ooooox" + Blanks(28)},
+                                         RowCase{"PracticeBGreat55", RunMode::PracticeB, "QQ1ABC", "QQ1ABC",
+                                                 "1   QQ1ABC     QQ1ABC     25         Great!!" + Blanks(11),
+                                                 Blanks(43)},
+                                         RowCase{"TwelveCharCallSplitByTheAnswer", RunMode::PracticeA, "DL1ABC/P/QRP",
+                                                 "DL1ABC", "1   DL1ABC/P/QRDL1ABCP    25         Bad..." + Blanks(17),
+                                                 Blanks(15) + "oooooo" + Blanks(28)}),
+                         [](const testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+
+struct SpeedCase
+{
+    const char* name;
+    RunMode mode;
+    int speed;
+    int keyingCpm; // as GO left it
+    const char* answer;
+    int speedAfter;
+    int keyingCpmAfter;
+    std::optional<QString> note;
+    std::uint32_t noteColour;
+};
+
+class SpeedChanges : public testing::TestWithParam<SpeedCase>
+{
+};
+
+TEST_P(SpeedChanges, FollowTheWordAndTheMode)
+{
+    const SpeedCase& row = GetParam();
+    RunState run = FirstCallAt25("QQ1ABC", 99);
+    run.Speed = row.speed;
+    run.KeyingCpm = row.keyingCpm;
+    const Evaluated result = EvaluateAnswer(run, row.mode, true, QString::fromLatin1(row.answer));
+    EXPECT_EQ(result.Run.Speed, row.speedAfter);
+    EXPECT_EQ(result.Run.KeyingCpm, row.keyingCpmAfter);
+    ASSERT_EQ(result.View.SpeedNote.has_value(), row.note.has_value());
+    if (row.note) {
+        EXPECT_EQ(result.View.SpeedNote->Text, *row.note);
+        if (!row.note->isEmpty()) {
+            EXPECT_EQ(result.View.SpeedNote->Colour, row.noteColour);
+        }
+    }
+    // The row shows the speed the call was keyed at, before the change.
+    EXPECT_EQ(result.View.ResultRow.mid(26, QString::number(row.speed).size()), QString::number(row.speed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, SpeedChanges,
+    testing::Values(
+        SpeedCase{"Trial50GreatPlusOne", RunMode::Trial50, 25, 125, "QQ1ABC", 26, 130, "+1 WPM!", 0x800080},
+        SpeedCase{"Trial20GreatPlusTwo", RunMode::Trial20, 25, 125, "QQ1ABC", 27, 135, "+2 WPM!", 0x800080},
+        SpeedCase{"MonthlyGreatPlusTwo", RunMode::Monthly, 25, 125, "QQ1ABC", 27, 135, "+2 WPM!", 0x800080},
+        SpeedCase{"PracticeBGreatPlusTwo", RunMode::PracticeB, 80, 400, "QQ1ABC", 82, 410, "+2 WPM!", 0x800080},
+        SpeedCase{"PracticeAGreatKeepsSpeedAndNote", RunMode::PracticeA, 7, 50, "QQ1ABC", 7, 35, std::nullopt, 0},
+        SpeedCase{"SoSoMinusTwo", RunMode::Trial20, 25, 125, "QQ1ABD", 23, 115, "-2 WPM...", 0x008080},
+        SpeedCase{"BadMinusThree", RunMode::PracticeB, 25, 125, "QQ1ACB", 22, 110, "-3 WPM...", 0x008080},
+        SpeedCase{"TerribleAtNineGivesFive", RunMode::Monthly, 9, 50, "ZZZ", 5, 25, "-4 WPM...", 0x008080},
+        SpeedCase{"NoDecreaseAtEight", RunMode::Trial20, 8, 50, "ZZZ", 8, 50, QString(), 0},
+        SpeedCase{"PracticeANeverSlows", RunMode::PracticeA, 25, 125, "ZZZ", 25, 125, QString(), 0}),
+    [](const testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+
+TEST(PracticeModes, ScoreNothingAndCountNoCombo)
+{
+    const Evaluated result = EvaluateAnswer(FirstCallAt25("QQ1ABC", 5), RunMode::PracticeB, true, "QQ1ABC");
+    EXPECT_FALSE(result.View.Points.has_value());
+    EXPECT_EQ(result.Run.RunScore, 0);
+    EXPECT_EQ(result.Run.Combo, 0);
+    EXPECT_FALSE(result.View.ComboVisible.has_value());
+    EXPECT_EQ(result.Run.MaxSpeed, 25);
+    EXPECT_EQ(result.Run.GreatCount, 1);
+}
+} // namespace
