@@ -11,7 +11,7 @@
 
 // Grading one answer. Enter on an idle answer box (answer_keys.h says when) calls EvaluateAnswer with the
 // window's RunState and the box's text, stores the returned state, then writes what View says:
-//   append ResultRow and MarksRow to the result list; Label7 := Word (text and colour); Label16 := SpeedNote
+//   append ResultRow and MarksRow to the result list; Label7 := WordLabel (text and colour); Label16 := SpeedNote
 //   when set (else leave it); Label8 shown or hidden when ComboVisible is set; Label8 := ComboText;
 //   Label9 := ScoreText; select MarksRowIndex, then ResultRowIndex (both scrolled into view);
 //   clear the answer box; pause 300 ms; then end the run when RunEnds, else run GO.
