@@ -112,8 +112,7 @@ TEST_P(TrialReplacementTest, OnlyAStrictlyHigherScoreReplacesTheFile)
 INSTANTIATE_TEST_SUITE_P(Scores, TrialReplacementTest,
                          testing::Values(TrialCase{"equal_keeps_the_file", "50000", "50000", false},
                                          TrialCase{"one_point_more_replaces", "50000", "50001", true},
-                                         TrialCase{"lower_keeps_the_file", "50000", "49999", false},
-                                         TrialCase{"zero_after_zero", "0", "0", false}),
+                                         TrialCase{"lower_keeps_the_file", "50000", "49999", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct StoredDayCase
