@@ -1,0 +1,329 @@
+#include "errors.h"
+#include "ui/buttons.h"
+#include "ui/dialog_recorder.h"
+#include "ui/form.h"
+#include "ui/guard.h"
+#include "ui/key_events.h"
+#include "ui/radio_group.h"
+#include "ui/track_bar.h"
+#include "ui/up_down.h"
+#include "ui/upper_case_edit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+// A small window to drive the layer's controls through the keyboard and the mouse.
+class TestForm : public Form
+{
+public:
+    TestForm() : Form(QStringLiteral("Test"), 300, 200, BorderKind::Dialog)
+    {
+        edit = new UpperCaseEdit(Client(), QRect(8, 8, 120, 24));
+        ok = new BitBtn(Client(), QStringLiteral("&OK"), QRect(8, 100, 75, 25), ButtonKind::Ok);
+        cancel = new BitBtn(Client(), QStringLiteral("&Cancel"), QRect(90, 100, 75, 25), ButtonKind::Cancel);
+        other = new Button(Client(), QStringLiteral("Other"), QRect(170, 100, 75, 25));
+        close = new BitBtn(Client(), QStringLiteral("&Close"), QRect(170, 140, 75, 25), ButtonKind::Close);
+        OnKeyPress(edit, [this](QChar& key) {
+            typed.append(key);
+            if (keyRule)
+                keyRule(key);
+        });
+    }
+
+    UpperCaseEdit* edit;
+    BitBtn* ok;
+    BitBtn* cancel;
+    Button* other;
+    BitBtn* close;
+    QString typed; // every character the edit's key-press handler saw
+    std::function<void(QChar&)> keyRule;
+    std::function<void()> onShow;
+    int closes = 0;
+
+protected:
+    void FormShow() override
+    {
+        if (onShow)
+            onShow();
+    }
+    void FormClose() override { ++closes; }
+};
+
+class UiLayerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        dialogs.Clear();
+        form = std::make_unique<TestForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->edit->setFocus();
+    }
+    void cleanup() { form.reset(); }
+
+    void keyPressHandlerSeesAndChangesTheCharacter_data();
+    void keyPressHandlerSeesAndChangesTheCharacter();
+    void failingKeyHandlerShowsTheErrorAndDropsTheKey();
+    void upperCaseEditUpperCasesTypedAndPastedLettersOnly();
+    void enterAndEscPressTheDefaultAndCancelButtons_data();
+    void enterAndEscPressTheDefaultAndCancelButtons();
+    void closeKindButtonHidesItsWindow();
+    void guardShowsTheMessageAndEndsTheHandler_data();
+    void guardShowsTheMessageAndEndsTheHandler();
+    void failingShowEndsOnlyTheShow();
+    void radioGroupClicksOnEveryIndexChange();
+    void upDownClampsAndClicksOnlyForTheUser();
+    void trackBarChangesOnlyOnARealChange();
+    void disabledWindowKeepsItsControlsOwnState();
+
+private:
+    std::unique_ptr<TestForm> form;
+    DialogRecorder dialogs;
+};
+
+void UiLayerTest::keyPressHandlerSeesAndChangesTheCharacter_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters pass, upper-cased by the box") << ""
+                                                          << "ab1"
+                                                          << "ab1"
+                                                          << "AB1";
+    QTest::newRow("dropped character never reaches the box") << "drop-"
+                                                             << "a-b"
+                                                             << "a-b"
+                                                             << "AB";
+    QTest::newRow("changed character is the one the box takes") << "dash-to-slash"
+                                                                << "a-b"
+                                                                << "a-b"
+                                                                << "A/B";
+    QTest::newRow("enter, esc and backspace come as control characters") << ""
+                                                                         << "x\r\x1b\b"
+                                                                         << "x\r\x1b\b"
+                                                                         << "";
+}
+
+void UiLayerTest::keyPressHandlerSeesAndChangesTheCharacter()
+{
+    QFETCH(QString, rule);
+    QFETCH(QString, keys);
+    QFETCH(QString, seen);
+    QFETCH(QString, text);
+    form->ok->setEnabled(false); // Enter and Esc reach the box only while no button takes them
+    form->cancel->setEnabled(false);
+    form->keyRule = [rule](QChar& key) {
+        if (key == QLatin1Char('-') && rule == QLatin1String("drop-"))
+            key = QChar();
+        if (key == QLatin1Char('-') && rule == QLatin1String("dash-to-slash"))
+            key = QLatin1Char('/');
+    };
+    for (QChar c : keys) {
+        if (c == QLatin1Char('\r'))
+            QTest::keyClick(form->edit, Qt::Key_Return);
+        else if (c == QChar(27))
+            QTest::keyClick(form->edit, Qt::Key_Escape);
+        else if (c == QLatin1Char('\b'))
+            QTest::keyClick(form->edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(form->edit, QString(c));
+    }
+    QCOMPARE(form->typed, seen);
+    QCOMPARE(form->edit->text(), text);
+}
+
+void UiLayerTest::failingKeyHandlerShowsTheErrorAndDropsTheKey()
+{
+    form->keyRule = [](QChar& key) {
+        if (key == QLatin1Char('x'))
+            throw ConvertError(QStringLiteral("'x' is not a valid integer value"));
+    };
+    QTest::keyClicks(form->edit, QStringLiteral("axb"));
+    QCOMPARE(form->edit->text(), QStringLiteral("AB"));
+    QCOMPARE(dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value.")});
+}
+
+void UiLayerTest::upperCaseEditUpperCasesTypedAndPastedLettersOnly()
+{
+    QSignalSpy changes(form->edit, &QLineEdit::textChanged);
+    QTest::keyClicks(form->edit, QStringLiteral("q1"));
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("Q")); // never a lower-case text in between
+    QApplication::clipboard()->setText(QStringLiteral("abc/d"));
+    QTest::keyClick(form->edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form->edit->text(), QStringLiteral("Q1ABC/D"));
+    QCOMPARE(changes.count(), 3);
+    QVERIFY(form->typed.endsWith(QChar(22))); // the handler saw the paste as Ctrl+V
+    form->edit->setText(QStringLiteral("Error(-5)"));
+    QCOMPARE(form->edit->text(), QStringLiteral("Error(-5)"));
+}
+
+void UiLayerTest::enterAndEscPressTheDefaultAndCancelButtons_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("enter in the edit presses OK") << "edit" << true << int(Qt::Key_Return) << "ok"
+                                                  << "";
+    QTest::newRow("keypad enter too") << "edit" << true << int(Qt::Key_Enter) << "ok"
+                                      << "";
+    QTest::newRow("enter on another button presses that one") << "other" << true << int(Qt::Key_Return) << "other"
+                                                              << "";
+    QTest::newRow("esc presses cancel") << "edit" << true << int(Qt::Key_Escape) << "cancel"
+                                        << "";
+    QTest::newRow("disabled OK leaves enter to the edit") << "edit" << false << int(Qt::Key_Return) << ""
+                                                          << "\r";
+}
+
+void UiLayerTest::enterAndEscPressTheDefaultAndCancelButtons()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, okEnabled);
+    QFETCH(int, key);
+    QFETCH(QString, pressed);
+    QFETCH(QString, typed);
+    QString clicked;
+    connect(form->ok, &QPushButton::clicked, this, [&] { clicked += QStringLiteral("ok"); });
+    connect(form->cancel, &QPushButton::clicked, this, [&] { clicked += QStringLiteral("cancel"); });
+    connect(form->other, &QPushButton::clicked, this, [&] { clicked += QStringLiteral("other"); });
+    form->ok->setEnabled(okEnabled);
+    QWidget* target = focus == QLatin1String("other") ? static_cast<QWidget*>(form->other) : form->edit;
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(clicked, pressed);
+    QCOMPARE(form->typed, typed);
+}
+
+void UiLayerTest::closeKindButtonHidesItsWindow()
+{
+    form->close->click();
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->closes, 1);
+}
+
+void UiLayerTest::guardShowsTheMessageAndEndsTheHandler_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("file error") << "file"
+                                << "Cannot open file x.spc.";
+    QTest::newRow("no period after a closing quote, as before") << "quote"
+                                                                << "Cannot open \"x.spc\"";
+    QTest::newRow("message already ending in a period") << "period"
+                                                        << "Stop.";
+    QTest::newRow("any std::exception") << "std"
+                                        << "bad thing.";
+}
+
+void UiLayerTest::guardShowsTheMessageAndEndsTheHandler()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, shown);
+    struct Handler
+    {
+        QString failure;
+        bool finished = false;
+        void Run()
+        {
+            if (failure == QLatin1String("file"))
+                throw FileError(QStringLiteral("Cannot open file x.spc"));
+            if (failure == QLatin1String("quote"))
+                throw FileError(QStringLiteral("Cannot open \"x.spc\""));
+            if (failure == QLatin1String("period"))
+                throw CwError(QStringLiteral("Stop."));
+            throw std::runtime_error("bad thing");
+            finished = true;
+        }
+    } handler{failure};
+    connect(form->other, &QPushButton::clicked, this, Guarded(&handler, &Handler::Run));
+    form->other->click();
+    QVERIFY(!handler.finished);
+    QCOMPARE(dialogs.Errors, QStringList{shown});
+}
+
+void UiLayerTest::failingShowEndsOnlyTheShow()
+{
+    form->hide();
+    form->onShow = [] { throw FileError(QStringLiteral("Cannot read")); };
+    form->show();
+    QVERIFY(form->isVisible());
+    QCOMPARE(dialogs.Errors, QStringList{QStringLiteral("Cannot read.")});
+}
+
+void UiLayerTest::radioGroupClicksOnEveryIndexChange()
+{
+    RadioGroup group(form->Client(), QStringLiteral("Mode"), {"A", "B", "C"}, QRect(8, 40, 120, 60));
+    group.show();
+    QSignalSpy clicks(&group, &RadioGroup::Click);
+    group.SetItemIndex(2);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(group.ItemIndex(), 2);
+    QVERIFY(group.Button(2)->isChecked());
+    group.SetItemIndex(2);
+    QCOMPARE(clicks.count(), 1);
+    QTest::mouseClick(group.Button(0), Qt::LeftButton);
+    QCOMPARE(clicks.count(), 2);
+    QCOMPARE(group.ItemIndex(), 0);
+    group.SetItemIndex(9);
+    QCOMPARE(group.ItemIndex(), 2);
+    group.SetItemIndex(-1);
+    QCOMPARE(clicks.count(), 4);
+    for (int i = 0; i < group.Count(); ++i)
+        QVERIFY(!group.Button(i)->isChecked());
+}
+
+void UiLayerTest::upDownClampsAndClicksOnlyForTheUser()
+{
+    UpDown arrows(form->Client(), Qt::Vertical, QRect(200, 8, 16, 24), 5, 80, 25);
+    arrows.show();
+    QSignalSpy clicks(&arrows, &UpDown::Click);
+    arrows.SetPosition(100);
+    QCOMPARE(arrows.Position(), 80);
+    arrows.SetPosition(3);
+    QCOMPARE(arrows.Position(), 5);
+    QCOMPARE(clicks.count(), 0);
+    QTest::mouseClick(arrows.DownButton(), Qt::LeftButton);
+    QCOMPARE(arrows.Position(), 5); // no wrap
+    QTest::mouseClick(arrows.UpButton(), Qt::LeftButton);
+    QCOMPARE(arrows.Position(), 6);
+    QCOMPARE(clicks.count(), 2);
+}
+
+void UiLayerTest::trackBarChangesOnlyOnARealChange()
+{
+    TrackBar slider(form->Client(), QRect(8, 40, 113, 33), 5, 80, 25);
+    QSignalSpy changes(&slider, &TrackBar::Change);
+    slider.SetPosition(25);
+    QCOMPARE(changes.count(), 0);
+    slider.SetPosition(3);
+    QCOMPARE(slider.Position(), 5);
+    slider.SetPosition(4);
+    QCOMPARE(changes.count(), 1);
+}
+
+void UiLayerTest::disabledWindowKeepsItsControlsOwnState()
+{
+    TestForm second;
+    form->other->setEnabled(false);
+    SetWindowsEnabled({form.get(), &second}, false);
+    QVERIFY(!form->isEnabled() && !second.isEnabled());
+    QVERIFY(form->ok->isEnabledTo(form.get()));
+    SetWindowsEnabled({form.get(), &second}, true);
+    QVERIFY(form->ok->isEnabled());
+    QVERIFY(!form->other->isEnabled());
+}
+
+QTEST_MAIN(UiLayerTest)
+#include "ui_layer_test.moc"

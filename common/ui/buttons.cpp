@@ -1,0 +1,116 @@
+#include "buttons.h"
+
+#include "form.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int GlyphSize = 16;
+
+QPixmap BlankGlyph()
+{
+    QPixmap pixmap(GlyphSize, GlyphSize);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+QIcon DrawCheck(const QColor& color)
+{
+    QPixmap pixmap = BlankGlyph();
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path;
+    path.moveTo(2.5, 8.5);
+    path.lineTo(6.5, 12.5);
+    path.lineTo(13.5, 3.5);
+    painter.drawPath(path);
+    return QIcon(pixmap);
+}
+
+QIcon DrawCross()
+{
+    QPixmap pixmap = BlankGlyph();
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    painter.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+    return QIcon(pixmap);
+}
+
+QIcon DrawDoor()
+{
+    QPixmap pixmap = BlankGlyph();
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(64, 64, 64), 1));
+    painter.setBrush(QColor(128, 128, 0));
+    painter.drawRect(QRectF(3.5, 1.5, 9, 13));
+    painter.setBrush(QColor(0, 128, 128));
+    painter.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(9.5, 3.5), QPointF(9.5, 15.5), QPointF(3.5, 14.5)}));
+    painter.setPen(QPen(Qt::yellow, 2));
+    painter.drawPoint(QPointF(8, 9));
+    return QIcon(pixmap);
+}
+
+QIcon DrawAbort()
+{
+    QPixmap pixmap = BlankGlyph();
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 0, 0));
+    painter.drawEllipse(QRectF(1, 1, 14, 14));
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(5, 5), QPointF(11, 11));
+    painter.drawLine(QPointF(11, 5), QPointF(5, 11));
+    return QIcon(pixmap);
+}
+} // namespace
+
+QIcon CheckGlyph()
+{
+    return DrawCheck(QColor(0, 160, 0));
+}
+
+QIcon KindGlyph(ButtonKind kind)
+{
+    switch (kind) {
+    case ButtonKind::Ok:
+        return CheckGlyph();
+    case ButtonKind::Cancel:
+        return DrawCross();
+    case ButtonKind::Close:
+        return DrawDoor();
+    case ButtonKind::Abort:
+        return DrawAbort();
+    case ButtonKind::Custom:
+        break;
+    }
+    return QIcon();
+}
+
+BitBtn::BitBtn(QWidget* parent, const QString& caption, const QRect& geometry, ButtonKind kind)
+    : QPushButton(caption, parent), kind_(kind)
+{
+    setGeometry(geometry);
+    setAutoDefault(true);
+    setIcon(KindGlyph(kind));
+    setIconSize(QSize(GlyphSize, GlyphSize));
+    if (auto* form = qobject_cast<Form*>(window())) {
+        if (kind == ButtonKind::Ok)
+            form->SetDefaultButton(this);
+        else if (kind == ButtonKind::Cancel)
+            form->SetCancelButton(this);
+    }
+    if (kind == ButtonKind::Close)
+        connect(this, &QPushButton::clicked, this, [this] { window()->close(); });
+}
+
+Button::Button(QWidget* parent, const QString& caption, const QRect& geometry) : QPushButton(caption, parent)
+{
+    setGeometry(geometry);
+    setAutoDefault(true);
+}

@@ -1,0 +1,255 @@
+#include "form.h"
+
+#include "guard.h"
+#include "key_events.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<Form>& MainFormPointer()
+{
+    static QPointer<Form> mainForm;
+    return mainForm;
+}
+
+Qt::WindowFlags FlagsOf(BorderKind border)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (border == BorderKind::Single)
+        flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+} // namespace
+
+Form::Form(const QString& caption, int clientWidth, int clientHeight, BorderKind border)
+    : QWidget(nullptr, FlagsOf(border)), client_(new QWidget(this))
+{
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    client_->setFixedSize(clientWidth, clientHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(client_);
+}
+
+Form::~Form()
+{
+    if (keyPreview_)
+        qApp->removeEventFilter(this);
+}
+
+QMenuBar* Form::MenuBar()
+{
+    if (!menuBar_) {
+        menuBar_ = new QMenuBar(this);
+        menuBar_->setNativeMenuBar(false);
+        layout()->setMenuBar(menuBar_);
+    }
+    return menuBar_;
+}
+
+void Form::SetPlacement(Placement placement, QPoint designed)
+{
+    placement_ = placement;
+    designed_ = designed;
+}
+
+void Form::SetMainForm(Form* form)
+{
+    MainFormPointer() = form;
+    if (form)
+        form->setAttribute(Qt::WA_QuitOnClose, true);
+}
+
+Form* Form::MainForm()
+{
+    return MainFormPointer();
+}
+
+void Form::SetDefaultButton(QAbstractButton* button)
+{
+    defaultButton_ = button;
+    if (defaultKeys_.isEmpty()) {
+        for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+            auto* shortcut = new QShortcut(QKeySequence(key), this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, &Form::PressDefault);
+            defaultKeys_.append(shortcut);
+        }
+    }
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        push->setDefault(true);
+    Watch(button);
+    UpdateShortcuts();
+}
+
+void Form::SetCancelButton(QAbstractButton* button)
+{
+    cancelButton_ = button;
+    if (!cancelKey_) {
+        cancelKey_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        cancelKey_->setContext(Qt::WindowShortcut);
+        connect(cancelKey_, &QShortcut::activated, this, &Form::PressCancel);
+    }
+    Watch(button);
+    UpdateShortcuts();
+}
+
+void Form::SetKeyPreview(bool on)
+{
+    if (on == keyPreview_)
+        return;
+    keyPreview_ = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+void Form::Watch(QAbstractButton* button)
+{
+    if (button)
+        button->installEventFilter(this);
+}
+
+// Enter and Esc go to the default and cancel buttons only while those could take the focus; otherwise
+// the key goes on to the focused control as any other key.
+void Form::UpdateShortcuts()
+{
+    const auto canAct = [this](QAbstractButton* button) {
+        return button && button->isEnabledTo(this) && button->isVisibleTo(this);
+    };
+    for (QShortcut* shortcut : defaultKeys_)
+        shortcut->setEnabled(canAct(defaultButton_));
+    if (cancelKey_)
+        cancelKey_->setEnabled(canAct(cancelButton_));
+}
+
+void Form::PressDefault()
+{
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (focused && focused != defaultButton_ && focused->isEnabled()) {
+        focused->click();
+        return;
+    }
+    if (defaultButton_)
+        defaultButton_->click();
+}
+
+void Form::PressCancel()
+{
+    if (cancelButton_)
+        cancelButton_->click();
+}
+
+void Form::Place()
+{
+    switch (placement_) {
+    case Placement::System:
+        return;
+    case Placement::Designed:
+        move(designed_);
+        return;
+    case Placement::CenterOnMainFormOnce:
+        if (placedOnce_)
+            return;
+        break;
+    case Placement::CenterOnMainForm:
+        break;
+    }
+    placedOnce_ = true;
+    const Form* main = MainForm();
+    const QRect over = (main && main != this) ? main->frameGeometry() : screen()->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(over.center());
+    move(frame.topLeft());
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    Place();
+    RunGuarded([this] { FormShow(); });
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    RunGuarded([this] { FormClose(); });
+    event->accept();
+}
+
+bool Form::HandleKey(QKeyEvent* event)
+{
+    int key = event->key();
+    bool cancelled = true;
+    RunGuarded([&] {
+        FormKeyDown(key, event->modifiers());
+        cancelled = false;
+    });
+    if (cancelled || key == 0)
+        return true;
+    QChar typed = TypedCharacter(*event);
+    if (typed.isNull())
+        return false;
+    cancelled = true;
+    RunGuarded([&] {
+        FormKeyPress(typed);
+        cancelled = false;
+    });
+    return cancelled || typed.isNull();
+}
+
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const QWidget* focused = focusWidget();
+    if (!keyPreview_ && (!focused || focused == this)) {
+        if (HandleKey(event))
+            return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == defaultButton_ || watched == cancelButton_) {
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            UpdateShortcuts();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (keyPreview_ && event->type() == QEvent::KeyPress) {
+        // The application filter sees the event once for each widget it propagates to: act on the first.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focused = QApplication::focusWidget();
+        const bool first = widget && widget->window() == this && (widget == focused || (!focused && widget == this));
+        if (first)
+            return HandleKey(static_cast<QKeyEvent*>(event));
+    }
+    return false;
+}
+
+void SetWindowsEnabled(const QList<QWidget*>& windows, bool enabled)
+{
+    for (QWidget* window : windows)
+        if (window)
+            window->setEnabled(enabled);
+}

@@ -1,0 +1,98 @@
+#ifndef COMMON_UI_FORM_H
+#define COMMON_UI_FORM_H
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class QMenuBar;
+class QShortcut;
+
+// The border of a window. Both are fixed in size.
+enum class BorderKind
+{
+    Single, // title bar with the system menu and the minimise button
+    Dialog, // title bar with the close box only
+};
+
+// Where a window appears when it is shown.
+enum class Placement
+{
+    System,               // where the window system puts new windows
+    CenterOnMainForm,     // centred over the main window every time it is shown
+    CenterOnMainFormOnce, // centred over the main window the first time, then where the user left it
+    Designed,             // at its designed screen place
+};
+
+// A window of the program: a top-level widget with a fixed client area of the designed size, below an
+// optional menu bar. Controls are children of Client() and placed in client pixels. Every window is
+// created once at start-up and lives until the program ends; closing it only hides it (closing the main
+// window ends the program: only the main form quits the application when it closes).
+//
+// The window's own events, each run through the error-box guard:
+//   FormShow      when it becomes visible (a failure ends only the show; whoever showed it goes on);
+//   FormClose     when it closes, however that happened; it is hidden afterwards;
+//   FormKeyDown / FormKeyPress  a key reaching the window itself, that is while none of its controls has
+//                 the focus, or every key first while key preview is on. Setting the key to 0 cancels it.
+//
+// Whole windows are enabled and disabled with setEnabled (the modal locks; SetWindowsEnabled keeps an
+// order). A control of a disabled window reads isEnabled() false; its own state is
+// isEnabledTo(control->window()).
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Form(const QString& caption, int clientWidth, int clientHeight, BorderKind border);
+    ~Form() override;
+
+    QWidget* Client() const { return client_; }
+    QMenuBar* MenuBar(); // created on first use
+
+    void SetPlacement(Placement placement, QPoint designed = {});
+    void SetDefaultButton(QAbstractButton* button);
+    void SetCancelButton(QAbstractButton* button);
+    QAbstractButton* DefaultButton() const { return defaultButton_; }
+    QAbstractButton* CancelButton() const { return cancelButton_; }
+    void SetKeyPreview(bool on);
+
+    // The main window: the one the others centre on, and the one whose closing ends the program.
+    static void SetMainForm(Form* form);
+    static Form* MainForm();
+
+protected:
+    virtual void FormShow() {}
+    virtual void FormClose() {}
+    virtual void FormKeyDown(int& /*key*/, Qt::KeyboardModifiers /*shift*/) {}
+    virtual void FormKeyPress(QChar& /*key*/) {}
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Place();
+    bool HandleKey(QKeyEvent* event); // true when the key was cancelled
+    void PressDefault();
+    void PressCancel();
+    void UpdateShortcuts();
+    void Watch(QAbstractButton* button);
+
+    QWidget* client_;
+    QMenuBar* menuBar_ = nullptr;
+    Placement placement_ = Placement::System;
+    QPoint designed_;
+    bool placedOnce_ = false;
+    bool keyPreview_ = false;
+    QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
+    QList<QShortcut*> defaultKeys_;
+    QShortcut* cancelKey_ = nullptr;
+};
+
+// Enables or disables whole windows, in the order given.
+void SetWindowsEnabled(const QList<QWidget*>& windows, bool enabled);
+
+#endif

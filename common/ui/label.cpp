@@ -1,0 +1,86 @@
+#include "label.h"
+
+#include <QMouseEvent>
+
+Label::Label(QWidget* parent, const QString& text, int x, int y) : QLabel(parent), autoSize_(true), anchor_(x)
+{
+    setTextFormat(Qt::PlainText);
+    QLabel::setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    move(x, y);
+    setText(text);
+}
+
+Label::Label(QWidget* parent, const QString& text, const QRect& geometry)
+    : QLabel(text, parent), autoSize_(false), anchor_(geometry.x())
+{
+    setTextFormat(Qt::PlainText);
+    QLabel::setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setGeometry(geometry);
+}
+
+void Label::SetAlignment(Qt::Alignment horizontal)
+{
+    horizontal &= Qt::AlignHorizontal_Mask;
+    QLabel::setAlignment(horizontal | Qt::AlignTop);
+    if (horizontal & Qt::AlignRight)
+        anchor_ = x() + width();
+    else if (horizontal & Qt::AlignHCenter)
+        anchor_ = x() + width() / 2;
+    else
+        anchor_ = x();
+}
+
+void Label::setText(const QString& text)
+{
+    QLabel::setText(text);
+    AdjustBounds();
+}
+
+void Label::SetColor(const QColor& color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    setPalette(palette);
+}
+
+QColor Label::Color() const
+{
+    return palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+void Label::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        AdjustBounds();
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+void Label::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
+}
+
+void Label::AdjustBounds()
+{
+    if (!autoSize_)
+        return;
+    const QFontMetrics metrics(font());
+    const int w = std::max(metrics.horizontalAdvance(text()), metrics.boundingRect(text()).width());
+    const int h = metrics.height();
+    int left = anchor_;
+    if (alignment() & Qt::AlignRight)
+        left = anchor_ - w;
+    else if (alignment() & Qt::AlignHCenter)
+        left = anchor_ - w / 2;
+    setGeometry(left, y(), w, h);
+}

@@ -1,0 +1,42 @@
+#ifndef COMMON_UI_LABEL_H
+#define COMMON_UI_LABEL_H
+
+#include <QLabel>
+
+// A static text. A label placed by its left and top alone sizes itself to its text, and keeps its right
+// edge when right-aligned, its centre when centred, as the text or font changes; a label given a size
+// keeps it. Text is plain (no markup). A disabled label shows grey, whatever its colour.
+class Label : public QLabel
+{
+    Q_OBJECT
+
+public:
+    Label(QWidget* parent, const QString& text, int x, int y);
+    Label(QWidget* parent, const QString& text, const QRect& geometry);
+
+    // Horizontal alignment; the anchor (right edge, centre) is taken from the present geometry.
+    void SetAlignment(Qt::Alignment horizontal);
+
+    // Hides QLabel::setText so that a self-sizing label follows its text.
+    void setText(const QString& text);
+
+    void SetColor(const QColor& color);
+    QColor Color() const;
+
+signals:
+    void Click();
+    void DblClick();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void AdjustBounds();
+
+    bool autoSize_;
+    int anchor_ = 0; // left edge, right edge or centre, by the alignment
+};
+
+#endif

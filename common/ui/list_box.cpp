@@ -1,0 +1,50 @@
+#include "list_box.h"
+
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    FixedHeightDelegate(QObject* parent, int height) : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+} // namespace
+
+ListBox::ListBox(QWidget* parent, const QRect& geometry, int itemHeight) : QListWidget(parent), itemHeight_(itemHeight)
+{
+    setGeometry(geometry);
+    setItemDelegate(new FixedHeightDelegate(this, itemHeight));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QStringList ListBox::Items() const
+{
+    QStringList items;
+    for (int i = 0; i < count(); ++i)
+        items << item(i)->text();
+    return items;
+}
+
+Bevel::Bevel(QWidget* parent, const QRect& geometry) : QFrame(parent)
+{
+    setGeometry(geometry);
+}
+
+void Bevel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(0, 1, width() - 1, 1);
+}

@@ -1,0 +1,54 @@
+#ifndef COMMON_UI_LOOK_H
+#define COMMON_UI_LOOK_H
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// Fonts by pixel height and the named colours of the old class library. Arial and Courier are found
+// through fontconfig (Liberation Sans and Liberation Mono stand in for them).
+
+enum FontStyle
+{
+    Plain = 0,
+    Bold = 1,
+    Italic = 2,
+    BoldItalic = Bold | Italic,
+};
+
+inline QFont PixelFont(const QString& family, int pixels, int style = Plain)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold((style & Bold) != 0);
+    font.setItalic((style & Italic) != 0);
+    return font;
+}
+
+inline QFont ArialFont(int pixels = 12, int style = Plain)
+{
+    return PixelFont(QStringLiteral("Arial"), pixels, style);
+}
+
+// The fixed-pitch font of the list and edit boxes.
+inline QFont CourierFont(int pixels = 16, int style = Plain)
+{
+    QFont font = PixelFont(QStringLiteral("Courier"), pixels, style);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+namespace Colors {
+inline const QColor Black{0, 0, 0};
+inline const QColor Red{255, 0, 0};
+inline const QColor Green{0, 128, 0};
+inline const QColor Blue{0, 0, 255};
+inline const QColor Navy{0, 0, 128};
+inline const QColor Teal{0, 128, 128};
+inline const QColor Maroon{128, 0, 0};
+inline const QColor Purple{128, 0, 128};
+inline const QColor Gray{128, 128, 128};
+} // namespace Colors
+
+#endif

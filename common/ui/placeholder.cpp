@@ -1,1 +1,0 @@
-// The window library layer starts here.

@@ -1,0 +1,86 @@
+#include "radio_group.h"
+
+#include <QEvent>
+#include <QRadioButton>
+
+namespace {
+// The whole width of an item takes the click, not only its circle and text.
+class GroupButton : public QRadioButton
+{
+public:
+    GroupButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {}
+
+protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+};
+} // namespace
+
+RadioGroup::RadioGroup(QWidget* parent, const QString& caption, const QStringList& items, const QRect& geometry)
+    : QGroupBox(caption, parent)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new GroupButton(items[i], this);
+        connect(button, &QRadioButton::toggled, this, [this, i](bool checked) { ButtonToggled(i, checked); });
+        buttons_.append(button);
+    }
+    setGeometry(geometry);
+    Arrange();
+}
+
+void RadioGroup::SetItemIndex(int index)
+{
+    index = std::clamp(index, -1, Count() - 1);
+    if (index == itemIndex_)
+        return;
+    settingFromCode_ = true;
+    if (index < 0) {
+        for (QRadioButton* button : buttons_) {
+            button->setAutoExclusive(false);
+            button->setChecked(false);
+            button->setAutoExclusive(true);
+        }
+    } else {
+        buttons_[index]->setChecked(true);
+    }
+    settingFromCode_ = false;
+    itemIndex_ = index;
+    emit Click();
+}
+
+void RadioGroup::ButtonToggled(int index, bool checked)
+{
+    if (!checked || settingFromCode_ || index == itemIndex_)
+        return;
+    itemIndex_ = index;
+    emit Click();
+}
+
+void RadioGroup::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (QRadioButton* button : buttons_)
+            button->setFont(font());
+        Arrange();
+    }
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    Arrange();
+}
+
+// The items share the height under the caption evenly, as the old control laid them out.
+void RadioGroup::Arrange()
+{
+    if (buttons_.isEmpty())
+        return;
+    const int textHeight = fontMetrics().height();
+    const int available = height() - textHeight - 5;
+    const int count = Count();
+    const int buttonHeight = available / count;
+    const int topMargin = textHeight + 1 + (available % count) / 2;
+    for (int i = 0; i < count; ++i)
+        buttons_[i]->setGeometry(8, topMargin + i * buttonHeight, width() - 10, buttonHeight);
+}
