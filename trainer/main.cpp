@@ -1,7 +1,6 @@
-#include <cstdio>
+#include "program.h"
 
 int main()
 {
-    std::puts("cw_velmo: the windows are not built yet.");
-    return 0;
+    return ProgramMain();
 }

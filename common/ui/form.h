@@ -1,11 +1,11 @@
 #ifndef COMMON_UI_FORM_H
 #define COMMON_UI_FORM_H
 
+#include <QAbstractButton>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
-class QAbstractButton;
 class QMenuBar;
 class QShortcut;
 

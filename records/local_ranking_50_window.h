@@ -1,0 +1,17 @@
+#ifndef RECORDS_LOCAL_RANKING_50_WINDOW_H
+#define RECORDS_LOCAL_RANKING_50_WINDOW_H
+
+#include "ui/form.h"
+
+// Local ranking of the 50-QSO trials, best first.
+class TForm4 : public Form
+{
+    Q_OBJECT
+
+public:
+    TForm4();
+};
+
+extern TForm4* Form4;
+
+#endif

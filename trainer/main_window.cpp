@@ -1,0 +1,455 @@
+#include "main_window.h"
+
+#include "call_list.h"
+#include "evaluation.h"
+#include "keytone.h"
+#include "own_call.h"
+#include "random.h"
+#include "settings_file.h"
+#include "speed_control.h"
+#include "ui/buttons.h"
+#include "ui/guard.h"
+#include "ui/key_events.h"
+#include "ui/label.h"
+#include "ui/list_box.h"
+#include "ui/look.h"
+#include "ui/radio_group.h"
+#include "ui/track_bar.h"
+#include "ui/up_down.h"
+#include "ui/upper_case_edit.h"
+
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+const QString ExternalListFilter = QStringLiteral("Super Check for Vorp (*.spc)");
+
+QGroupBox* NewGroupBox(QWidget* parent, const QString& caption, const QRect& geometry)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setGeometry(geometry);
+    return box;
+}
+
+Label* RightAligned(Label* label)
+{
+    label->SetAlignment(Qt::AlignRight);
+    return label;
+}
+} // namespace
+
+TForm1::TForm1() : Form(QStringLiteral("CW Velmo"), 590, 299, BorderKind::Single)
+{
+    Q_INIT_RESOURCE(official_calls);
+    SetMainForm(this);
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    CreateControls();
+    CreateMenu();
+    ConnectHandlers();
+    FormCreate();
+}
+
+void TForm1::CreateControls()
+{
+    QWidget* client = Client();
+    client->setFont(ArialFont(12));
+
+    Bevel1 = new Bevel(client, QRect(-8, 0, 600, 9));
+    Label12 = new Label(client, QStringLiteral("No."), 8, 16);
+    Label4 = new Label(client, QStringLiteral("True Call"), 44, 16);
+    Label5 = new Label(client, QStringLiteral("Your Answer"), 144, 16);
+    Label15 = new Label(client, QStringLiteral("WPM"), 242, 16);
+    Label13 = new Label(client, QStringLiteral("pts."), 284, 16);
+    Label6 = new Label(client, QStringLiteral("Evaluation"), 346, 16);
+    Label17 = RightAligned(new Label(client, QString(), 570, 16));
+    Label17->setText(OfficialListName);
+    Label17->SetColor(Colors::Red);
+
+    ListBox1 = new ListBox(client, QRect(8, 32, 441, 201), 16);
+    ListBox1->setFont(CourierFont(16));
+    ListBox1->setFocusPolicy(Qt::ClickFocus);
+
+    RadioGroup1 =
+        new RadioGroup(client, QStringLiteral("Mode Select"),
+                       {QStringLiteral("Practice A"), QStringLiteral("Practice B"), QStringLiteral("Trial (20QSOs)"),
+                        QStringLiteral("Trial (50QSOs)"), QStringLiteral("Monthly (25Qs)")},
+                       QRect(458, 32, 127, 105));
+    RadioGroup1->SetItemIndex(0);
+    RadioGroup1->setEnabled(false);
+
+    GroupBox1 = NewGroupBox(client, QStringLiteral("Practice A"), QRect(458, 152, 127, 81));
+    Label25 = new Label(GroupBox1, QString(), 48, 19);
+    Label25->setFont(ArialFont(12, Bold));
+    Label25->SetColor(Colors::Teal);
+    Label3 = new Label(GroupBox1, QStringLiteral("25"), 67, 18);
+    Label3->setFont(ArialFont(13, Bold));
+    RightAligned(Label3)->setEnabled(false);
+    Label1 = new Label(GroupBox1, QStringLiteral("WPM"), 87, 20);
+    Label1->setEnabled(false);
+    UpDown3 = new UpDown(GroupBox1, Qt::Horizontal, QRect(16, 16, 25, 16), 5, 80, 25);
+    TrackBar1 = new TrackBar(GroupBox1, QRect(8, 36, 113, 33), 5, 80, 25);
+    TrackBar1->SetTicks(5);
+    TrackBar1->SetLineSize(2);
+    TrackBar1->SetPageSize(1);
+    TrackBar1->setEnabled(false);
+
+    GroupBox2 = NewGroupBox(client, QStringLiteral(" CW Velmo "), QRect(458, 152, 127, 81));
+    GroupBox2->hide();
+    Label11 = new Label(GroupBox2, QString(), QRect(6, 15, 90, 18));
+    Label11->setFont(ArialFont(16, BoldItalic));
+    Label11->SetColor(Colors::Navy);
+    Label8 = new Label(GroupBox2, QString(), QRect(20, 35, 93, 17));
+    Label8->setFont(ArialFont(15, BoldItalic));
+    Label8->SetColor(Colors::Green);
+    Label8->SetAlignment(Qt::AlignRight);
+    Label8->hide();
+    Label9 = new Label(GroupBox2, QStringLiteral("0 "), QRect(21, 52, 78, 24));
+    Label9->setFont(ArialFont(21, BoldItalic));
+    Label9->SetAlignment(Qt::AlignRight);
+    Label10 = new Label(GroupBox2, QStringLiteral("pts."), 96, 58);
+    Label10->setFont(ArialFont(13, BoldItalic));
+
+    GroupBox3 = NewGroupBox(client, QStringLiteral("Practice B"), QRect(458, 152, 127, 81));
+    GroupBox3->hide();
+    Label18 = new Label(GroupBox3, QStringLiteral("Initial Speed"), 7, 16);
+    Label20 = new Label(GroupBox3, QStringLiteral("WPM"), 70, 31);
+    Label21 = new Label(GroupBox3, QStringLiteral("25"), 50, 30);
+    Label21->setFont(ArialFont(13, Bold));
+    RightAligned(Label21);
+    Label24 = new Label(GroupBox3, QString(), 28, 30);
+    Label24->setFont(ArialFont(12, Bold));
+    Label24->SetColor(Colors::Teal);
+    UpDown1 = new UpDown(GroupBox3, Qt::Vertical, QRect(104, 20, 16, 24), 5, 80, 25);
+    Label19 = new Label(GroupBox3, QStringLiteral("Max QSOs"), 11, 48);
+    Label22 = new Label(GroupBox3, QStringLiteral("QSOs"), 69, 63);
+    Label23 = new Label(GroupBox3, QStringLiteral("5"), 57, 62);
+    Label23->setFont(ArialFont(13, Bold));
+    RightAligned(Label23);
+    UpDown2 = new UpDown(GroupBox3, Qt::Vertical, QRect(104, 52, 16, 24), 1, 99, 5);
+
+    Label7 = new Label(client, QString(), QRect(149, 230, 119, 42));
+    Label7->setFont(ArialFont(37, BoldItalic));
+    Label7->SetColor(Colors::Blue);
+    Label7->SetAlignment(Qt::AlignHCenter);
+    Label16 = RightAligned(new Label(client, QString(), 148, 278));
+    Label16->SetColor(Colors::Teal);
+    Label14 = RightAligned(new Label(client, QStringLiteral("Vol."), 5, 248));
+    TrackBar2 = new TrackBar(client, QRect(24, 240, 73, 25), 1, 127, 64);
+    TrackBar2->SetLineSize(1);
+    TrackBar2->SetPageSize(2);
+    TrackBar2->setFocusPolicy(Qt::ClickFocus);
+
+    Edit1 = new UpperCaseEdit(client, QRect(152, 270, 105, 24));
+    Edit1->setFont(CourierFont(16));
+    Edit1->setEnabled(false);
+    Button1 = new BitBtn(client, QStringLiteral("&GO"), QRect(264, 270, 57, 25));
+    Button1->setIcon(CheckGlyph());
+    Button1->setEnabled(false);
+    Button2 = new BitBtn(client, QStringLiteral("&Stop"), QRect(328, 270, 57, 25), ButtonKind::Abort);
+    Button2->setEnabled(false);
+    Button3 = new BitBtn(client, QStringLiteral("&Exit"), QRect(32, 270, 57, 25), ButtonKind::Close);
+    Label2 = new Label(client, QStringLiteral("Your Callsign"), 462, 254);
+    Edit2 = new UpperCaseEdit(client, QRect(460, 270, 105, 24));
+    Edit2->setFont(CourierFont(16));
+    Edit2->setText(QStringLiteral("PSE INPUT"));
+
+    Memo1 = new QPlainTextEdit(client);
+    Memo1->setGeometry(592, 0, 249, 641);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+
+    OpenDialog1.Filter = ExternalListFilter;
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+
+    setTabOrder(Edit2, Edit1);
+    setTabOrder(Edit1, RadioGroup1->Button(0));
+    setTabOrder(RadioGroup1->Button(RadioGroup1->Count() - 1), Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+}
+
+void TForm1::CreateMenu()
+{
+    QMenuBar* bar = MenuBar();
+    bar->setFont(ArialFont(12));
+    File1 = bar->addMenu(QStringLiteral("&File"));
+    Officialspc1 = File1->addAction(QStringLiteral("&Official spc."));
+    Officialspc1->setEnabled(false);
+    Openspc1 = File1->addAction(QStringLiteral("&External spc."));
+    Options1 = File1->addAction(QStringLiteral("O&ptions"));
+    N1 = File1->addSeparator();
+    Exit1 = File1->addAction(QStringLiteral("&Exit"));
+
+    Ranking1 = bar->addMenu(QStringLiteral("&Network"));
+    SendScore1 = Ranking1->addAction(QStringLiteral("Send Score"));
+    NetWork20QSOs1 = Ranking1->addAction(QStringLiteral("20QSOs Ranking"));
+    NetWork50QSOs1 = Ranking1->addAction(QStringLiteral("50QSOs Ranking"));
+    MonthlyRanking1 = Ranking1->addAction(QStringLiteral("Monthly Ranking"));
+    N3 = Ranking1->addSeparator();
+    Communication2 = Ranking1->addAction(QStringLiteral("Communication Room(&JA)"));
+    Communication1 = Ranking1->addAction(QStringLiteral("&Communication Room"));
+
+    Local1 = bar->addMenu(QStringLiteral("&Local"));
+    N20QSOs1 = Local1->addAction(QStringLiteral("20QSOs Ranking"));
+    N50QSOs1 = Local1->addAction(QStringLiteral("50QSOs Ranking"));
+    Monthly1 = Local1->addAction(QStringLiteral("Monthly Ranking"));
+
+    Help1 = bar->addMenu(QStringLiteral("&Help"));
+    About1 = Help1->addAction(QStringLiteral("About..."));
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(Button1, &QPushButton::clicked, this, Guarded(this, &TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, Guarded(this, &TForm1::Button2Click));
+    connect(Timer1, &QTimer::timeout, this, Guarded(this, &TForm1::Timer1Timer));
+    OnKeyPress(Edit1, this, &TForm1::Edit1KeyPress);
+    OnKeyDown(Edit1, this, &TForm1::Edit1KeyDown);
+    OnKeyUp(Edit1, this, &TForm1::Edit1KeyUp);
+    connect(RadioGroup1, &RadioGroup::Click, this, Guarded(this, &TForm1::RadioGroup1Click));
+    connect(TrackBar1, &TrackBar::Change, this, Guarded(this, &TForm1::TrackBar1Change));
+    OnKeyDown(TrackBar1, this, &TForm1::TrackBar1KeyDown);
+    connect(UpDown1, &UpDown::Click, this, Guarded(this, &TForm1::UpDown1Click));
+    connect(UpDown2, &UpDown::Click, this, Guarded(this, &TForm1::UpDown2Click));
+    connect(UpDown3, &UpDown::Click, this, Guarded(this, &TForm1::UpDown3Click));
+    connect(TrackBar2, &TrackBar::Change, this, Guarded(this, &TForm1::TrackBar2Change));
+    OnKeyPress(TrackBar2, this, &TForm1::TrackBar2KeyPress);
+    OnKeyPress(Edit2, this, &TForm1::Edit2KeyPress);
+    connect(Edit2, &QLineEdit::textChanged, this, Guarded(this, &TForm1::Edit2Change));
+    connect(Label17, &Label::DblClick, this, Guarded(this, &TForm1::Label17DblClick));
+
+    const auto onTrigger = [this](QAction* action, void (TForm1::*handler)()) {
+        connect(action, &QAction::triggered, this, Guarded(this, handler));
+    };
+    onTrigger(Officialspc1, &TForm1::Officialspc1Click);
+    onTrigger(Openspc1, &TForm1::Openspc1Click);
+    onTrigger(Options1, &TForm1::Options1Click);
+    onTrigger(Exit1, &TForm1::Exit1Click);
+    onTrigger(SendScore1, &TForm1::SendScore1Click);
+    onTrigger(NetWork20QSOs1, &TForm1::NetWork20QSOs1Click);
+    onTrigger(NetWork50QSOs1, &TForm1::NetWork50QSOs1Click);
+    onTrigger(MonthlyRanking1, &TForm1::MonthlyRanking1Click);
+    onTrigger(Communication2, &TForm1::Communication2Click);
+    onTrigger(Communication1, &TForm1::Communication1Click);
+    onTrigger(N20QSOs1, &TForm1::N20QSOs1Click);
+    onTrigger(N50QSOs1, &TForm1::N50QSOs1Click);
+    onTrigger(Monthly1, &TForm1::Monthly1Click);
+    onTrigger(About1, &TForm1::About1Click);
+}
+
+// Runs inside the creation of the main window, before any other window exists.
+void TForm1::FormCreate()
+{
+    Ready = false;
+    Randomize();
+    AddDe = true;
+    FarnsworthOn = true;
+    PcSpecLevel = QStringLiteral("high");
+
+    const StartupSettings settings = ReadStartupSettings(SettingsFileName);
+    ApplySettings(settings);
+    if (!settings.Error.isEmpty())
+        ShowErrorBox(settings.Error);
+
+    ShowModeBox(RadioGroup1->ItemIndex());
+    SetSamplingFreq(PcSpecLevel == QLatin1String("low") ? 4000 : 22050);
+    ResetBoard();
+    RunGuarded([this] { UseList(OfficialCallList(OfficialListPath)); });
+
+    if (!settings.DefaultCall.isEmpty()) {
+        UpDown3->setEnabled(true);
+        Edit2->setText(settings.DefaultCall);
+        // A default call sign enables practice even where the own-call-sign test would not.
+        for (QWidget* control :
+             {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(RadioGroup1),
+              static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label3)})
+            control->setEnabled(true);
+        for (QAction* item : {Options1, SendScore1, Communication1, Communication2})
+            item->setEnabled(true);
+        Label11->setText(BoardCallText(Edit2->text()));
+        Label11->SetColor(Colors::Black);
+        Edit1->setFocus();
+    } else {
+        SendScore1->setEnabled(false);
+        UpDown3->setEnabled(false);
+        Communication1->setEnabled(false);
+        Communication2->setEnabled(false);
+        Edit2->setFocus();
+    }
+    Ready = true;
+}
+
+// The values are applied in the file's line order: the mode runs its change before the speed is set.
+void TForm1::ApplySettings(const StartupSettings& settings)
+{
+    if (settings.AddDe)
+        AddDe = *settings.AddDe;
+    if (settings.SaveLogsOn)
+        SaveLogsOn = *settings.SaveLogsOn;
+    if (settings.RunMode)
+        RadioGroup1->SetItemIndex(*settings.RunMode);
+    if (settings.Speed) {
+        Run.Speed = *settings.Speed;
+        UpDown1->SetPosition(Run.Speed);
+        TrackBar1->SetPosition(Run.Speed);
+        Label3->setText(QString::number(Run.Speed));
+        Label21->setText(QString::number(Run.Speed));
+        Run.KeyingCpm = Run.Speed * 5;
+    }
+    if (settings.PracticeBQsos) {
+        Run.PracticeBQsos = *settings.PracticeBQsos;
+        UpDown2->SetPosition(Run.PracticeBQsos);
+        Label23->setText(QString::number(Run.PracticeBQsos));
+    }
+    if (settings.FarnsworthOn)
+        FarnsworthOn = *settings.FarnsworthOn;
+    if (settings.PcSpecLevel)
+        PcSpecLevel = *settings.PcSpecLevel;
+}
+
+void TForm1::ShowModeBox(int mode)
+{
+    GroupBox1->setVisible(mode == 0);
+    GroupBox3->setVisible(mode == 1);
+    GroupBox2->setVisible(mode != 0 && mode != 1);
+}
+
+void TForm1::ResetBoard()
+{
+    Label9->setText(ScoreText(0));
+    Label16->setText(QString());
+    Label7->setText(QString());
+    Label8->hide();
+    ListBox1->clear();
+    ClearRunCounters(Run);
+}
+
+void TForm1::UseList(const ActiveList& list)
+{
+    OfficialList = list.OfficialList;
+    ListFile = list.ListFile;
+    CallCount = list.CallCount;
+    Label17->setText(list.Indicator.Text);
+    Label17->SetColor(QColor(QRgb(list.Indicator.Rgb)));
+    Officialspc1->setEnabled(!list.OfficialList);
+}
+
+void TForm1::SetOwnCallControlsEnabled(bool enabled)
+{
+    for (QWidget* control :
+         {static_cast<QWidget*>(Button1), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(RadioGroup1),
+          static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label3)})
+        control->setEnabled(enabled);
+    SendScore1->setEnabled(enabled);
+    UpDown3->setEnabled(enabled);
+    Communication1->setEnabled(enabled);
+    Communication2->setEnabled(enabled);
+}
+
+void TForm1::Edit2KeyPress(QChar& Key)
+{
+    switch (ClassifyOwnCallKey(Key, Edit2->text())) {
+    case OwnCallKey::Pass:
+        break;
+    case OwnCallKey::Drop:
+        Key = QChar();
+        break;
+    case OwnCallKey::MoveToAnswer:
+        Key = QChar();
+        Edit1->setFocus();
+        break;
+    }
+}
+
+void TForm1::Edit2Change()
+{
+    const QString ownCall = Edit2->text();
+    Label11->SetColor(Colors::Black);
+    Label11->setText(BoardCallText(ownCall));
+    SetOwnCallControlsEnabled(OwnCallSet(ownCall));
+    GroupBox2->setTitle(ScoreBoardCaption(ownCall));
+}
+
+void TForm1::Openspc1Click()
+{
+    OpenDialog1.InitialDir = QStringLiteral(".");
+    if (!OpenDialog1.Execute(this))
+        return;
+    UseList(OpenExternalList(OpenDialog1.FileName));
+}
+
+void TForm1::Officialspc1Click()
+{
+    UseList(OfficialCallList(OfficialListPath));
+}
+
+void TForm1::Label17DblClick()
+{
+    if (Openspc1->isEnabled())
+        Openspc1Click();
+}
+
+QString TForm1::ActiveListPath() const
+{
+    return OfficialList ? OfficialListPath : ListFile;
+}
+
+void TForm1::PickTrueCall()
+{
+    Run.TrueCall = PickCall(ActiveListPath(), CallCount);
+    Run.CallLen = static_cast<int>(Run.TrueCall.size());
+}
+
+void TForm1::TrackBar1Change()
+{
+    const int position = TrackBar1->Position();
+    UpDown3->SetPosition(position);
+    UpDown1->SetPosition(position);
+    FollowSpeedControl(Run, position);
+    Label3->setText(QString::number(Run.Speed));
+    Label21->setText(QString::number(Run.Speed));
+}
+
+void TForm1::RadioGroup1Click()
+{
+    ShowModeBox(RadioGroup1->ItemIndex());
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::Button1Click() {}
+void TForm1::Button2Click() {}
+void TForm1::Timer1Timer() {}
+void TForm1::Edit1KeyPress(QChar&) {}
+void TForm1::Edit1KeyDown(int&, Qt::KeyboardModifiers) {}
+void TForm1::Edit1KeyUp(int&, Qt::KeyboardModifiers) {}
+void TForm1::TrackBar1KeyDown(int&, Qt::KeyboardModifiers) {}
+void TForm1::UpDown1Click() {}
+void TForm1::UpDown2Click() {}
+void TForm1::UpDown3Click() {}
+void TForm1::TrackBar2Change() {}
+void TForm1::TrackBar2KeyPress(QChar&) {}
+void TForm1::FormKeyPress(QChar&) {}
+void TForm1::Options1Click() {}
+void TForm1::SendScore1Click() {}
+void TForm1::NetWork20QSOs1Click() {}
+void TForm1::NetWork50QSOs1Click() {}
+void TForm1::MonthlyRanking1Click() {}
+void TForm1::Communication1Click() {}
+void TForm1::Communication2Click() {}
+void TForm1::N20QSOs1Click() {}
+void TForm1::N50QSOs1Click() {}
+void TForm1::Monthly1Click() {}
+void TForm1::About1Click() {}

@@ -1,0 +1,73 @@
+#include "program.h"
+
+#include "about_box.h"
+#include "communication_room.h"
+#include "local_monthly_ranking_window.h"
+#include "local_ranking_20_window.h"
+#include "local_ranking_50_window.h"
+#include "main_window.h"
+#include "network_monthly_ranking_window.h"
+#include "network_ranking_20_window.h"
+#include "network_ranking_50_window.h"
+#include "options_window.h"
+#include "ranking_clear_window.h"
+#include "score_sheet.h"
+#include "send_score_window.h"
+
+#include <QApplication>
+
+void CreateWindows()
+{
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form4 = new TForm4;
+    Form5 = new TForm5;
+    Form6 = new TForm6;
+    Form8 = new TForm8;
+    Form7 = new TForm7;
+    Form10 = new TForm10;
+    Form11 = new TForm11;
+    Form12 = new TForm12;
+    Form9 = new TForm9;
+    Form13 = new TForm13;
+}
+
+namespace {
+template <typename Window> void Destroy(Window*& window)
+{
+    delete window;
+    window = nullptr;
+}
+} // namespace
+
+void DestroyWindows()
+{
+    Destroy(Form13);
+    Destroy(Form9);
+    Destroy(Form12);
+    Destroy(Form11);
+    Destroy(Form10);
+    Destroy(Form7);
+    Destroy(Form8);
+    Destroy(Form6);
+    Destroy(Form5);
+    Destroy(Form4);
+    Destroy(Form3);
+    Destroy(Form2);
+    Destroy(Form1);
+}
+
+int ProgramMain()
+{
+    // The command line is not the program's: Qt gets only the program's name.
+    static char name[] = "cw_velmo";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    QApplication application(argc, argv);
+    CreateWindows();
+    Form1->show();
+    const int result = QApplication::exec();
+    DestroyWindows();
+    return result;
+}
