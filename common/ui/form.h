@@ -36,6 +36,10 @@ enum class Placement
 //   FormKeyDown / FormKeyPress  a key reaching the window itself, that is while none of its controls has
 //                 the focus, or every key first while key preview is on. Setting the key to 0 cancels it.
 //
+// Handlers of controls are connected through the guard (guard.h): connect(..., Guarded(this, &TFormN::X)).
+// A menu command run from code is its action's trigger(), which does nothing while the item is disabled;
+// a button's command run from code is its handler called directly (buttons.h).
+//
 // Whole windows are enabled and disabled with setEnabled (the modal locks; SetWindowsEnabled keeps an
 // order). A control of a disabled window reads isEnabled() false; its own state is
 // isEnabledTo(control->window()).

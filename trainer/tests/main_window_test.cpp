@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 const QByteArray DefaultLines = "\r\nDE/on\r\nSaveLogs/off\r\nMode/PracticeA\r\nInitSpeed/25\r\nMaxQSOs/5\r\n"
@@ -117,6 +118,7 @@ private slots:
     void pickFromAnExternalList();
     void pickFromTheBuiltInList();
     void exitClosesTheMainWindow();
+    void closingTheMainWindowEndsTheProgram();
 
 private:
     bool Start()
@@ -505,6 +507,15 @@ void MainWindowTest::exitClosesTheMainWindow()
     Form1->show();
     Form1->Exit1->trigger();
     QVERIFY(!Form1->isVisible());
+}
+
+void MainWindowTest::closingTheMainWindowEndsTheProgram()
+{
+    QVERIFY(Start());
+    Form2->show(); // another window left open does not keep the program running
+    QTimer::singleShot(0, Form1, [] { Form1->Button3->click(); });
+    QTimer::singleShot(10000, qApp, [] { QApplication::exit(1); }); // only if the loop did not end
+    QCOMPARE(QApplication::exec(), 0);
 }
 
 QTEST_MAIN(MainWindowTest)
