@@ -155,6 +155,8 @@ public:
 
     // The pick of every call: TrueCall and CallLen from the active list, loaded anew.
     void PickTrueCall();
+    // The end of a run, entered from the answer box's key handler once the end test is met.
+    void EndOfRun();
     // What the pick loads: the built-in list's resource, or the external file.
     QString ActiveListPath() const;
 
