@@ -106,6 +106,7 @@ private slots:
     void firstStartInAnEmptyFolder();
     void settingsFileAtStartUp_data();
     void settingsFileAtStartUp();
+    void settingsFileThatCannotBeWrittenEndsInTheErrorBox();
     void defaultCallSignEnablesPractice_data();
     void defaultCallSignEnablesPractice();
     void ownCallBox_data();
@@ -290,6 +291,18 @@ void MainWindowTest::settingsFileAtStartUp()
     QCOMPARE(Form1->Label9->text(), QStringLiteral("0 "));
     QCOMPARE(dialogs.Errors.size(), errors);
     // Whatever the file held, start-up went to its end.
+    QCOMPARE(Form1->CallCount, BuiltInCallCount);
+    QVERIFY(Form1->Ready);
+}
+
+void MainWindowTest::settingsFileThatCannotBeWrittenEndsInTheErrorBox()
+{
+    QVERIFY(QDir().mkdir(folder->Path(SettingsFileName))); // a folder where the file should be
+    QVERIFY(Start());
+    QCOMPARE(dialogs.Errors.size(), 1);
+    QCOMPARE(Form1->Edit2->text(), QStringLiteral("PSE INPUT"));
+    QVERIFY(Form1->AddDe && Form1->FarnsworthOn && !Form1->SaveLogsOn);
+    QCOMPARE(SamplingRates(), QList<int>{22050});
     QCOMPARE(Form1->CallCount, BuiltInCallCount);
     QVERIFY(Form1->Ready);
 }
