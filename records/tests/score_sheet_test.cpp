@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QTest>
+
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,0 +1,287 @@
+#include "clock.h"
+#include "fake_keytone.h"
+#include "main_window.h"
+#include "score_sheet.h"
+#include "ui/buttons.h"
+#include "ui/dialog_recorder.h"
+#include "ui/guard.h"
+#include "ui/label.h"
+#include "ui/list_box.h"
+#include "ui/radio_group.h"
+#include "ui/track_bar.h"
+#include "ui/up_down.h"
+#include "ui/upper_case_edit.h"
+#include "window_test_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QStringList RunRows = {
+    QStringLiteral(" 1 QQ1AAA    QQ1AAA     25 1500 Great!!"), QStringLiteral("            ........"),
+    QStringLiteral(" 2 QQ2BBB    QQ2BB      26    0 Bad..."), QStringLiteral("            ......X ")};
+
+QStringList FilesHere()
+{
+    return QDir::current().entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QWidgetList RunLockedControls()
+{
+    const TForm1* f = Form1;
+    return {f->Button1, f->RadioGroup1, f->Edit2,   f->TrackBar1, f->Label1,  f->Label3,  f->UpDown3, f->TrackBar2,
+            f->Label14, f->Label20,     f->Label21, f->Label22,   f->Label23, f->UpDown1, f->UpDown2};
+}
+
+// The state GO leaves behind for a run of 20 answers, with the keying poll running and the answer box
+// focused: what the end of a run starts from.
+void PrepareFinishedRun(int mode)
+{
+    TForm1* f = Form1;
+    f->RadioGroup1->SetItemIndex(mode);
+    for (QWidget* control : RunLockedControls())
+        control->setEnabled(false);
+    f->Button2->setEnabled(true);
+    f->Officialspc1->setEnabled(false);
+    f->Openspc1->setEnabled(false);
+    f->Options1->setEnabled(false);
+    f->Label25->setText(QStringLiteral("FW"));
+    f->Label24->setText(QStringLiteral("FW"));
+    f->Timer1->start();
+    f->Edit1->setFocus();
+    f->ListBox1->addItems(RunRows);
+
+    RunState& run = f->Run;
+    run.QsoIndex = 20;
+    run.AnswerCount = 20;
+    run.QsoLimit = 20;
+    run.Speed = 28;
+    run.KeyingCpm = 140;
+    run.Pitch = 777;
+    run.ToneVolume = 90;
+    run.RunScore = 75000;
+    run.MaxSpeed = 45;
+    run.MaxCombo = 7;
+    run.Combo = 0;
+    run.GreatCount = 15;
+    run.SoSoCount = 2;
+    run.BadCount = 2;
+    run.TerribleCount = 1;
+}
+
+// The key handler's guard, which the end of a run runs inside.
+void EndTheRun()
+{
+    RunGuarded([] { Form1->EndOfRun(); });
+}
+} // namespace
+
+class EndOfRunTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        FakeKeytoneReset();
+        dialogs.Clear();
+        folder = std::make_unique<WindowTestFolder>();
+        SetNow(QDateTime(QDate(2011, 3, 15), QTime(10, 0)));
+        folder->Write(QStringLiteral("MASTER.spc"), "QQ1AAA\r\nQQ2BBB\r\n");
+        CreateWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->Edit2->setText(QStringLiteral("QQ1ABC/P"));
+    }
+    void cleanup()
+    {
+        folder.reset();
+        SetNow(QDateTime());
+    }
+
+    void finishedRun_data();
+    void finishedRun();
+    void failureEndsTheHandler_data();
+    void failureEndsTheHandler();
+
+private:
+    std::unique_ptr<WindowTestFolder> folder;
+    DialogRecorder dialogs;
+};
+
+void EndOfRunTest::finishedRun_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("externalList");
+    QTest::addColumn<bool>("saveLogs");
+    QTest::addColumn<int>("startResult");
+    QTest::addColumn<QString>("rank");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("rankingFile"); // empty: none
+    QTest::addColumn<QByteArray>("rankingBytes");
+    QTest::addColumn<QString>("bestFile"); // empty: none, and the label hidden
+
+    QTest::newRow("Trial 20 on the built-in list, logs on")
+        << 2 << false << true << 1000 << "A+ "
+        << "75000"
+        << "7"
+        << "20.txt" << QByteArray("75000,2011/03/15,QQ1ABC/P,45,Official,\r\n") << "QQ1ABC20.zrt";
+    QTest::newRow("Monthly on an external list, logs off")
+        << 4 << true << false << 1000 << "A- "
+        << "75000"
+        << "7"
+        << "monthly.txt" << QByteArray("75000,2011/03/15,QQ1ABC/P,45,MASTER.spc,\r\n") << QString();
+    QTest::newRow("Practice B, logs on, the keyer refusing the AR") << 1 << false << true << -2 << "---"
+                                                                    << "---"
+                                                                    << "---" << QString() << QByteArray() << QString();
+}
+
+void EndOfRunTest::finishedRun()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, externalList);
+    QFETCH(bool, saveLogs);
+    QFETCH(int, startResult);
+    QFETCH(QString, rank);
+    QFETCH(QString, score);
+    QFETCH(QString, combo);
+    QFETCH(QString, rankingFile);
+    QFETCH(QByteArray, rankingBytes);
+    QFETCH(QString, bestFile);
+    if (externalList) {
+        dialogs.NextFileNames << folder->Path(QStringLiteral("MASTER.spc"));
+        Form1->Openspc1->trigger();
+        QVERIFY(!Form1->OfficialList);
+    }
+    Form1->SaveLogsOn = saveLogs;
+    PrepareFinishedRun(mode);
+    QStringList expectedFiles = FilesHere();
+    FakeKeytoneReset();
+    FakeKeytoneSetStartResult(startResult);
+    dialogs.Clear();
+
+    EndTheRun();
+
+    const std::vector<KeytoneCall> starts = FakeKeytoneCallsOf("StartCW");
+    QCOMPARE(starts.size(), size_t(1));
+    QCOMPARE(starts[0].Text, std::string("[AR] "));
+    QCOMPARE(starts[0].Arguments, (std::vector<int>{777, 90, 140, 100}));
+
+    TForm1* f = Form1;
+    for (QWidget* control : RunLockedControls())
+        QVERIFY2(control->isEnabledTo(f), qPrintable(control->metaObject()->className()));
+    QVERIFY(!f->Button2->isEnabledTo(f));
+    QCOMPARE(f->focusWidget(), nullptr);
+    QCOMPARE(f->Officialspc1->isEnabled(), externalList);
+    QVERIFY(f->Openspc1->isEnabled());
+    QVERIFY(f->Options1->isEnabled());
+    QVERIFY(f->Edit1->isEnabledTo(f));
+    QVERIFY(!f->Timer1->isActive());
+    QCOMPARE(f->Label25->text(), QString());
+    QCOMPARE(f->Label24->text(), QString());
+
+    QVERIFY(Form5->isVisible());
+    const QStringList sheet = {Form5->Labe1->text(),  Form5->Label2->text(), Form5->Label15->text(),
+                               Form5->Label3->text(), Form5->Label4->text(), Form5->Label5->text(),
+                               Form5->Label6->text(), Form5->Label7->text(), Form5->GroupBox1->title()};
+    QCOMPARE(sheet, (QStringList{rank, score, "45", combo, "15", "2", "2", "1", " QQ1ABC/P "}));
+    QCOMPARE(Form5->Label1->isVisibleTo(Form5), !bestFile.isEmpty());
+
+    if (!rankingFile.isEmpty()) {
+        QCOMPARE(folder->Read(rankingFile), rankingBytes);
+        expectedFiles << rankingFile;
+    }
+    if (!bestFile.isEmpty())
+        expectedFiles << bestFile;
+    if (saveLogs) {
+        QCOMPARE(folder->Read(QStringLiteral("QQ1ABC1.log")), RunRows.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+        expectedFiles << QStringLiteral("QQ1ABC1.log");
+    }
+    expectedFiles.sort();
+    QCOMPARE(FilesHere(), expectedFiles);
+
+    QCOMPARE(f->ListBox1->Items(), RunRows);
+    const RunState& run = f->Run;
+    const QList<int> cleared = {run.QsoIndex, run.AnswerCount,   run.RunScore, run.GreatCount, run.SoSoCount,
+                                run.BadCount, run.TerribleCount, run.Combo,    run.MaxCombo,   run.MaxSpeed};
+    QCOMPARE(cleared, QList<int>(cleared.size(), 0));
+    QCOMPARE((QList<int>{run.Speed, run.KeyingCpm, run.Pitch, run.ToneVolume}), (QList<int>{28, 140, 777, 90}));
+    QVERIFY(dialogs.Events.isEmpty());
+}
+
+void EndOfRunTest::failureEndsTheHandler_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("folderName"); // a folder where a file is to be written
+    QTest::addColumn<QString>("fileName");   // a file there before the run ends
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<int>("logsBefore");
+    QTest::addColumn<QString>("error"); // empty: any message
+    QTest::addColumn<bool>("rankingWritten");
+    QTest::addColumn<bool>("logWritten");
+    QTest::addColumn<bool>("reset");
+
+    QTest::newRow("ranking file cannot be written: no log, no reset")
+        << 2 << "20.txt" << QString() << QByteArray() << 0 << QString() << false << false << false;
+    QTest::newRow("monthly first date not a number: no line, no log, no reset")
+        << 4 << QString() << "monthly.txt" << QByteArray("1,x/3/5,QQ1ABC,1,Official,\r\n") << 0
+        << "'x' is not a valid integer value." << false << false << false;
+    QTest::newRow("run log cannot be written: ranking line kept, no reset")
+        << 2 << "QQ1ABC1000.log" << QString() << QByteArray() << 999 << QString() << true << false << false;
+    // A failure inside the sheet's show ends only the show: the end of the run goes on.
+    QTest::newRow("damaged best-score file: the run still ends")
+        << 2 << QString() << "QQ1ABC20.zrt" << QByteArray("QQ1ABC\r\n") << 0 << "List index out of bounds (5)" << true
+        << true << true;
+}
+
+void EndOfRunTest::failureEndsTheHandler()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, folderName);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(int, logsBefore);
+    QFETCH(QString, error);
+    QFETCH(bool, rankingWritten);
+    QFETCH(bool, logWritten);
+    QFETCH(bool, reset);
+    if (!folderName.isEmpty())
+        QVERIFY(QDir().mkdir(folderName));
+    if (!fileName.isEmpty())
+        folder->Write(fileName, fileBytes);
+    for (int n = 1; n <= logsBefore; ++n)
+        folder->Write(QStringLiteral("QQ1ABC%1.log").arg(n), "old\r\n");
+    Form1->SaveLogsOn = true;
+    PrepareFinishedRun(mode);
+
+    EndTheRun();
+
+    QCOMPARE(dialogs.Errors.size(), 1);
+    if (!error.isEmpty())
+        QCOMPARE(dialogs.Errors.at(0), error);
+    QVERIFY(Form5->isVisible());
+    QCOMPARE(Form5->Label2->text(), QStringLiteral("75000"));
+    QVERIFY(Form1->Button1->isEnabledTo(Form1));
+
+    const QString rankingFile = mode == 4 ? QStringLiteral("monthly.txt") : QStringLiteral("20.txt");
+    const QByteArray line = "75000,2011/03/15,QQ1ABC/P,45,Official,\r\n";
+    QCOMPARE(folder->Read(rankingFile).endsWith(line), rankingWritten);
+    const QString log = logsBefore == 999 ? QStringLiteral("QQ1ABC1000.log") : QStringLiteral("QQ1ABC1.log");
+    QCOMPARE(QFileInfo(log).isFile(), logWritten);
+    if (fileName == rankingFile)
+        QCOMPARE(folder->Read(fileName), fileBytes);
+
+    QCOMPARE(Form1->Run.QsoIndex, reset ? 0 : 20);
+    QCOMPARE(Form1->Run.RunScore, reset ? 0 : 75000);
+    QCOMPARE(Form1->Run.GreatCount, reset ? 0 : 15);
+    QCOMPARE(Form1->UpDown1->isEnabledTo(Form1), reset);
+    QCOMPARE(Form1->Label23->isEnabledTo(Form1), reset);
+}
+
+QTEST_MAIN(EndOfRunTest)
+#include "end_of_run_test.moc"
