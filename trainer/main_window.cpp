@@ -6,7 +6,6 @@
 #include "own_call.h"
 #include "random.h"
 #include "settings_file.h"
-#include "speed_control.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
 #include "ui/key_events.h"
@@ -409,39 +408,11 @@ void TForm1::PickTrueCall()
     Run.CallLen = static_cast<int>(Run.TrueCall.size());
 }
 
-void TForm1::TrackBar1Change()
-{
-    const int position = TrackBar1->Position();
-    UpDown3->SetPosition(position);
-    UpDown1->SetPosition(position);
-    FollowSpeedControl(Run, position);
-    Label3->setText(QString::number(Run.Speed));
-    Label21->setText(QString::number(Run.Speed));
-}
-
-void TForm1::RadioGroup1Click()
-{
-    ShowModeBox(RadioGroup1->ItemIndex());
-}
-
 void TForm1::Exit1Click()
 {
     close();
 }
 
-void TForm1::Button1Click() {}
-void TForm1::Button2Click() {}
-void TForm1::Timer1Timer() {}
-void TForm1::Edit1KeyPress(QChar&) {}
-void TForm1::Edit1KeyDown(int&, Qt::KeyboardModifiers) {}
-void TForm1::Edit1KeyUp(int&, Qt::KeyboardModifiers) {}
-void TForm1::TrackBar1KeyDown(int&, Qt::KeyboardModifiers) {}
-void TForm1::UpDown1Click() {}
-void TForm1::UpDown2Click() {}
-void TForm1::UpDown3Click() {}
-void TForm1::TrackBar2Change() {}
-void TForm1::TrackBar2KeyPress(QChar&) {}
-void TForm1::FormKeyPress(QChar&) {}
 void TForm1::Options1Click() {}
 void TForm1::SendScore1Click() {}
 void TForm1::NetWork20QSOs1Click() {}
