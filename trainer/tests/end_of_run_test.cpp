@@ -1,7 +1,11 @@
+#include "best_score_file.h"
 #include "clock.h"
 #include "fake_keytone.h"
+#include "grade_table.h"
 #include "main_window.h"
+#include "random.h"
 #include "score_sheet.h"
+#include "text_lines.h"
 #include "ui/buttons.h"
 #include "ui/dialog_recorder.h"
 #include "ui/guard.h"
@@ -73,6 +77,15 @@ void PrepareFinishedRun(int mode)
     run.TerribleCount = 1;
 }
 
+// A character the call does not hold, to make a wrong answer of a known kind.
+QString NotIn(const QString& call)
+{
+    for (QChar c : QStringLiteral("ZXJ9Q0"))
+        if (!call.contains(c))
+            return QString(c);
+    return QStringLiteral("W");
+}
+
 // The key handler's guard, which the end of a run runs inside.
 void EndTheRun()
 {
@@ -107,6 +120,7 @@ private slots:
     void finishedRun();
     void failureEndsTheHandler_data();
     void failureEndsTheHandler();
+    void playsAWholeTrial20Run();
 
 private:
     std::unique_ptr<WindowTestFolder> folder;
@@ -281,6 +295,67 @@ void EndOfRunTest::failureEndsTheHandler()
     QCOMPARE(Form1->Run.GreatCount, reset ? 0 : 15);
     QCOMPARE(Form1->UpDown1->isEnabledTo(Form1), reset);
     QCOMPARE(Form1->Label23->isEnabledTo(Form1), reset);
+}
+
+// A whole run as the user plays it: Enter starts it, each answer is typed and entered, and the twentieth
+// ends it with the sheet, the best score, the ranking line and the log.
+void EndOfRunTest::playsAWholeTrial20Run()
+{
+    TForm1* f = Form1;
+    f->RadioGroup1->SetItemIndex(2);
+    f->SaveLogsOn = true;
+    SetRandomSeed(20110315);
+    FakeKeytoneReset();
+    dialogs.Clear();
+
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    QCOMPARE(f->Run.QsoIndex, 1);
+    // Greats raise the speed by 2, so-so lowers it by 2, Terrible by 4: calls 1-4 Great from 25 WPM,
+    // call 5 so-so at 33, calls 6-9 Great from 31, call 10 Terrible at 39, calls 11-19 Great from 35 to 51,
+    // call 20 Bad at 53.
+    for (int call = 1; call <= 20; ++call) {
+        const QString trueCall = f->Run.TrueCall;
+        QString answer = trueCall;
+        if (call == 5)
+            answer = trueCall.chopped(1) + NotIn(trueCall);
+        else if (call == 10)
+            answer.clear();
+        else if (call == 20)
+            answer = trueCall.left(2) + NotIn(trueCall) + NotIn(trueCall);
+        QTest::keyClicks(f->Edit1, answer);
+        QTest::keyClick(f->Edit1, Qt::Key_Return);
+        QCOMPARE(f->ListBox1->count(), 2 * call);
+    }
+
+    QVERIFY(dialogs.Errors.isEmpty());
+    QCOMPARE(dialogs.Sleeps, QList<int>(20, 300));
+    QVERIFY(Form5->isVisible());
+    const QString score = Form5->Label2->text();
+    QCOMPARE(f->Label9->text(), score + QStringLiteral(" "));
+    const QStringList sheet = {Form5->Labe1->text(),  Form5->Label15->text(),   Form5->Label3->text(),
+                               Form5->Label4->text(), Form5->Label5->text(),    Form5->Label6->text(),
+                               Form5->Label7->text(), Form5->GroupBox1->title()};
+    QCOMPARE(sheet,
+             (QStringList{Grade(RunMode::Trial20, score.toInt()), "51", "9", "17", "1", "1", "1", " QQ1ABC/P "}));
+
+    const std::vector<KeytoneCall> starts = FakeKeytoneCallsOf("StartCW");
+    QCOMPARE(starts.size(), size_t(21));
+    QCOMPARE(starts.back().Text, std::string("[AR] "));
+    const std::vector<int>& lastCall = starts[19].Arguments;
+    QCOMPARE(starts.back().Arguments, (std::vector<int>{lastCall[0], lastCall[1], 250, 100}));
+
+    QVERIFY(Form5->Label1->isVisibleTo(Form5));
+    const QStringList best = LoadLines(QStringLiteral("QQ1ABC20.zrt"));
+    QCOMPARE(best.value(0), QStringLiteral("QQ1ABC/P"));
+    QCOMPARE(StoredBestScore(best), score.toInt());
+    QCOMPARE(best.mid(9), (QStringList{"[" + score + " Pts.]", "[51 WPM]"}));
+    QCOMPARE(folder->Read(QStringLiteral("20.txt")), (score + ",2011/03/15,QQ1ABC/P,51,Official,\r\n").toLatin1());
+    QCOMPARE(folder->Read(QStringLiteral("QQ1ABC1.log")),
+             f->ListBox1->Items().join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+
+    QCOMPARE(f->Run.QsoIndex, 0);
+    QVERIFY(f->Button1->isEnabledTo(f));
+    QVERIFY(!f->Button2->isEnabledTo(f));
 }
 
 QTEST_MAIN(EndOfRunTest)
