@@ -2,7 +2,7 @@
 
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3() : Form(QStringLiteral("Local Ranking 20"), 526, 298, BorderKind::Dialog)
+TForm3::TForm3()
+    : ClearableRankingForm(QStringLiteral("Local Ranking 20"), QStringLiteral("Local Ranking (20QSOs) "), 20)
 {
-    SetPlacement(Placement::CenterOnMainFormOnce);
 }

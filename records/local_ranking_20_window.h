@@ -1,10 +1,10 @@
 #ifndef RECORDS_LOCAL_RANKING_20_WINDOW_H
 #define RECORDS_LOCAL_RANKING_20_WINDOW_H
 
-#include "ui/form.h"
+#include "local_ranking_form.h"
 
 // Local ranking of the 20-QSO trials, best first.
-class TForm3 : public Form
+class TForm3 : public ClearableRankingForm
 {
     Q_OBJECT
 

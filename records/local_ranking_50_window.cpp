@@ -2,7 +2,7 @@
 
 TForm4* Form4 = nullptr;
 
-TForm4::TForm4() : Form(QStringLiteral("Local Ranking 50 "), 526, 298, BorderKind::Dialog)
+TForm4::TForm4()
+    : ClearableRankingForm(QStringLiteral("Local Ranking 50 "), QStringLiteral("Local Ranking (50QSOs) "), 50)
 {
-    SetPlacement(Placement::CenterOnMainFormOnce);
 }

@@ -1,8 +1,71 @@
 #include "ranking_clear_window.h"
 
+#include "about_box.h"
+#include "local_ranking_20_window.h"
+#include "local_ranking_50_window.h"
+#include "main_window.h"
+#include "options_window.h"
+#include "score_sheet.h"
+#include "text_lines.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/guard.h"
+#include "ui/label.h"
+#include "ui/list_box.h"
+#include "ui/look.h"
+
 TForm6* Form6 = nullptr;
+
+namespace {
+// The windows the open question holds disabled, in the order they are disabled and enabled again.
+QList<QWidget*> LockedWindows()
+{
+    return {Form1, Form2, Form3, Form4, Form5, Form8};
+}
+} // namespace
 
 TForm6::TForm6() : Form(QStringLiteral("Ranking Clear"), 230, 81, BorderKind::Dialog)
 {
     SetPlacement(Placement::CenterOnMainFormOnce);
+    QWidget* client = Client();
+    client->setFont(ArialFont(12));
+    Label1 = new Label(client, QString(), 8, 16);
+    BitBtn1 = new BitBtn(client, QStringLiteral("All Clear"), QRect(24, 48, 81, 25), ButtonKind::Ok);
+    BitBtn2 = new BitBtn(client, QStringLiteral("Cancel"), QRect(128, 48, 81, 25), ButtonKind::Cancel);
+    connect(BitBtn1, &QPushButton::clicked, this, Guarded(this, &TForm6::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Guarded(this, &TForm6::BitBtn2Click));
+}
+
+void TForm6::Ask(int rankingKind)
+{
+    askedKind_ = rankingKind;
+    Label1->setText(QStringLiteral("Do you really want to clear Ranking %1 ?").arg(rankingKind));
+    Beep();
+    show();
+    SetWindowsEnabled(LockedWindows(), false);
+    BitBtn2->setFocus();
+}
+
+void TForm6::BitBtn1Click()
+{
+    if (askedKind_ == 20)
+        Form3->ListBox1->clear();
+    else
+        Form4->ListBox1->clear();
+    SaveLines(QString::number(askedKind_) + QStringLiteral(".txt"), {});
+    // Hidden, not closed: the close event would release the lock before the user has read the message.
+    hide();
+    Beep();
+    ShowMessage(QStringLiteral("The Ranking %1 was Cleared.").arg(askedKind_));
+    SetWindowsEnabled(LockedWindows(), true);
+}
+
+void TForm6::BitBtn2Click()
+{
+    close();
+}
+
+void TForm6::FormClose()
+{
+    SetWindowsEnabled(LockedWindows(), true);
 }

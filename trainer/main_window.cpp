@@ -1,11 +1,19 @@
 #include "main_window.h"
 
 #include "call_list.h"
+#include "clock.h"
 #include "evaluation.h"
 #include "keytone.h"
+#include "local_monthly_ranking_window.h"
+#include "local_ranking.h"
+#include "local_ranking_20_window.h"
+#include "local_ranking_50_window.h"
+#include "local_ranking_rows.h"
 #include "own_call.h"
 #include "random.h"
 #include "settings_file.h"
+#include "text_lines.h"
+#include "trial_modes.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
 #include "ui/key_events.h"
@@ -420,7 +428,40 @@ void TForm1::NetWork50QSOs1Click() {}
 void TForm1::MonthlyRanking1Click() {}
 void TForm1::Communication1Click() {}
 void TForm1::Communication2Click() {}
-void TForm1::N20QSOs1Click() {}
-void TForm1::N50QSOs1Click() {}
-void TForm1::Monthly1Click() {}
+
+void TForm1::N20QSOs1Click()
+{
+    RankingKind = 20;
+    Form3->ListBox1->clear();
+    Form3->AddRows(BuildLocalRankingRows(LocalRankingFileName(Trial20ModeIndex), Ranking20CommaSearch).Rows);
+    Form3->ShowWithCloseFocused();
+}
+
+void TForm1::N50QSOs1Click()
+{
+    RankingKind = 50;
+    Form4->ListBox1->clear();
+    Form4->AddRows(BuildLocalRankingRows(LocalRankingFileName(Trial50ModeIndex), Ranking50CommaSearch).Rows);
+    Form4->ShowWithCloseFocused();
+}
+
+void TForm1::Monthly1Click()
+{
+    RankingKind = 25;
+    Form13->Label6->setText(MonthlyRankingTitle);
+    Form13->ListBox1->clear();
+    const QString fileName = LocalRankingFileName(MonthlyModeIndex);
+    const LocalRankingRows ranking = BuildLocalRankingRows(fileName, MonthlyCommaSearch);
+    if (!ranking.Rows.isEmpty()) {
+        if (const std::optional<QString> suffix = CurrentMonthSuffix(ranking.LastDate, Now().date())) {
+            Form13->Label6->setText(MonthlyRankingTitle + *suffix);
+            Form13->AddRows(ranking.Rows);
+        } else {
+            // The month is over: its entries go, and the next monthly run starts the file afresh.
+            SaveLines(fileName, {});
+        }
+    }
+    Form13->ShowWithCloseFocused();
+}
+
 void TForm1::About1Click() {}
