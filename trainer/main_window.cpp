@@ -1,7 +1,9 @@
 #include "main_window.h"
 
+#include "about_box.h"
 #include "call_list.h"
 #include "clock.h"
+#include "errors.h"
 #include "evaluation.h"
 #include "keytone.h"
 #include "local_monthly_ranking_window.h"
@@ -9,6 +11,7 @@
 #include "local_ranking_20_window.h"
 #include "local_ranking_50_window.h"
 #include "local_ranking_rows.h"
+#include "options_window.h"
 #include "own_call.h"
 #include "random.h"
 #include "settings_file.h"
@@ -421,7 +424,39 @@ void TForm1::Exit1Click()
     close();
 }
 
-void TForm1::Options1Click() {}
+// The options window holds every other window while it is open; the arrows come from the file here, the
+// rest of its controls when it is shown.
+void TForm1::Options1Click()
+{
+    SetWindowsEnabled(OptionsLockedWindows(), false);
+    QStringList lines;
+    try {
+        // A file deleted meanwhile leaves the arrows as they are; saving writes it anew.
+        if (FileExists(SettingsFileName))
+            lines = LoadLines(SettingsFileName);
+    } catch (const CwError&) {
+        SetWindowsEnabled(OptionsLockedWindows(), true);
+        throw;
+    }
+    // A number that cannot be read is reported, and the window still opens so that saving can put it right.
+    RunGuarded([&] {
+        if (const auto speed = ParseInitSpeed(lines.value(4))) {
+            Form8->UpDown1->SetPosition(*speed);
+            Form8->Label21->setText(QString::number(Form8->UpDown1->Position()));
+        }
+    });
+    RunGuarded([&] {
+        if (const auto qsos = ParseMaxQsos(lines.value(5))) {
+            Form8->UpDown2->SetPosition(*qsos);
+            Form8->Label23->setText(QString::number(Form8->UpDown2->Position()));
+        }
+    });
+    Form8->show();
+    Form8->raise();
+    Form8->activateWindow();
+    Form8->BitBtn2->setFocus();
+}
+
 void TForm1::SendScore1Click() {}
 void TForm1::NetWork20QSOs1Click() {}
 void TForm1::NetWork50QSOs1Click() {}
@@ -464,4 +499,10 @@ void TForm1::Monthly1Click()
     Form13->ShowWithCloseFocused();
 }
 
-void TForm1::About1Click() {}
+void TForm1::About1Click()
+{
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+    Form2->Button1->setFocus();
+}
