@@ -27,24 +27,25 @@ private:
     char* end_;
 };
 
-const char* CodeOf(char byte)
+struct Code
 {
-    return MorseTable[static_cast<unsigned char>(byte)].data();
-}
+    explicit Code(char byte) { LookupMorseCode(static_cast<unsigned char>(byte), text); }
+    char text[MorseCodeSize];
+};
 
 // Returns the position after the closing "]", or nullptr when the text ends inside the group.
 const char* AppendBracketGroup(const char* p, Appender& out)
 {
     for (; *p != '\0'; ++p) {
-        const char* code = CodeOf(*p);
-        if (code[0] == SkipCode || code[0] == OpenBracketCode) {
+        const Code code(*p);
+        if (code.text[0] == SkipCode || code.text[0] == OpenBracketCode) {
             continue;
         }
-        if (code[0] == CloseBracketCode) {
+        if (code.text[0] == CloseBracketCode) {
             out.Append("00");
             return p + 1;
         }
-        out.Append(code);
+        out.Append(code.text);
         out.Append('0');
     }
     return nullptr;
@@ -56,7 +57,7 @@ std::size_t ElementStringCapacity(const char* text)
 {
     std::size_t size = 2;
     for (const char* p = text; *p != '\0'; ++p) {
-        size += std::strlen(CodeOf(*p)) + 5;
+        size += std::strlen(Code(*p).text) + 5;
     }
     return size;
 }
@@ -78,16 +79,16 @@ void TextToElements(const char* text, char* dest)
             ++p;
             continue;
         }
-        const char* code = CodeOf(*p);
-        if (code[0] == OpenBracketCode) {
+        const Code code(*p);
+        if (code.text[0] == OpenBracketCode) {
             p = AppendBracketGroup(p + 1, out);
             if (p == nullptr) {
                 return;
             }
             continue;
         }
-        if (code[0] != SkipCode && code[0] != CloseBracketCode) {
-            out.Append(code);
+        if (code.text[0] != SkipCode && code.text[0] != CloseBracketCode) {
+            out.Append(code.text);
             out.Append("000");
         }
         ++p;

@@ -56,6 +56,8 @@ struct Evaluator
 
     // Value of sample j of a period whose drift angle has cosine c and sine s.
     double Value(int j, double c, double s) const { return ampSin[j] * c - ampCos[j] * s; }
+    // Minus the derivative of that value by the drift angle: its sign says which way the value moves.
+    double Slope(int j, double c, double s) const { return ampCos[j] * c + ampSin[j] * s; }
 
     std::uint8_t Sample(double value, std::uint64_t index) const
     {
@@ -66,6 +68,26 @@ struct Evaluator
         return static_cast<std::uint8_t>(Midline + ExactOffset(amplitude, step, index));
     }
 };
+
+struct Angle
+{
+    double c;
+    double s;
+};
+
+// The drift angle k * delta on from the block's start angle (cos0, sin0). k * delta stays below 1e-4, where
+// a few terms of the series give cosine and sine to the last bit.
+Angle DriftAngle(std::uint64_t k, double delta, double cos0, double sin0)
+{
+    const double t = static_cast<double>(k) * delta;
+    const double t2 = t * t;
+    const double c = 1.0 - t2 * 0.5 + t2 * t2 * (1.0 / 24.0);
+    const double s = t * (1.0 - t2 * (1.0 / 6.0) + t2 * t2 * (1.0 / 120.0));
+    return {cos0 * c - sin0 * s, sin0 * c + cos0 * s};
+}
+
+// Far above the rounding error of a slope, so that its sign is certain.
+constexpr double MinSlope = 1e-6;
 
 bool FastSine(std::uint8_t* buffer, std::uint64_t count, int period, double step, double amplitude)
 {
@@ -129,21 +151,35 @@ bool FastSine(std::uint8_t* buffer, std::uint64_t count, int period, double step
             std::memcpy(out + filled, out, copied);
             filled += copied;
         }
-        if (driftingCount == 0) {
-            continue;
+        // Of the values near an integer, most move away from it or stay short of it within the block. Away
+        // from a crest the value moves one way only and so stays between its ends: when both ends truncate
+        // alike, the first period's sample holds throughout.
+        int crossing = 0;
+        for (int d = 0; d < driftingCount; ++d) {
+            const int j = drifting[d];
+            const std::uint64_t lastPeriod = (blockLength - 1 - j) / period;
+            if (lastPeriod == 0) {
+                continue;
+            }
+            const Angle end = DriftAngle(lastPeriod, delta, cos0, sin0);
+            const double slope0 = eval.Slope(j, cos0, sin0);
+            const double slopeEnd = eval.Slope(j, end.c, end.s);
+            if ((slope0 > MinSlope && slopeEnd > MinSlope) || (slope0 < -MinSlope && slopeEnd < -MinSlope)) {
+                const double value0 = eval.Value(j, cos0, sin0);
+                const double valueEnd = eval.Value(j, end.c, end.s);
+                if (static_cast<int>(std::min(value0, valueEnd) - eval.bound) ==
+                    static_cast<int>(std::max(value0, valueEnd) + eval.bound)) {
+                    continue;
+                }
+            }
+            drifting[crossing++] = j;
         }
-        for (std::uint64_t k = 1; k * period < blockLength; ++k) {
-            // k * delta stays below 1e-4: a few terms of the series give its cosine and sine to the last bit.
-            const double t = static_cast<double>(k) * delta;
-            const double t2 = t * t;
-            const double driftCos = 1.0 - t2 * 0.5 + t2 * t2 * (1.0 / 24.0);
-            const double driftSin = t * (1.0 - t2 * (1.0 / 6.0) + t2 * t2 * (1.0 / 120.0));
-            const double c = cos0 * driftCos - sin0 * driftSin;
-            const double s = sin0 * driftCos + cos0 * driftSin;
-            for (int d = 0; d < driftingCount; ++d) {
+        for (std::uint64_t k = 1; k * period < blockLength && crossing > 0; ++k) {
+            const Angle angle = DriftAngle(k, delta, cos0, sin0);
+            for (int d = 0; d < crossing; ++d) {
                 const std::uint64_t i = k * period + drifting[d];
                 if (i < blockLength) {
-                    out[i] = eval.Sample(eval.Value(drifting[d], c, s), first + i);
+                    out[i] = eval.Sample(eval.Value(drifting[d], angle.c, angle.s), first + i);
                 }
             }
         }
@@ -263,33 +299,38 @@ std::int64_t RenderElements(const char* elements, std::uint8_t* buffer, int rate
         }
     }
 
+    // Runs of silence (the gaps after a character, pauses) are written in one go.
     offset = 0;
+    std::int64_t silenceFrom = 0;
+    const auto writeSilence = [&] { std::memset(buffer + silenceFrom, Midline, offset - silenceFrom); };
     const char* p = elements;
     while (*p != '\0') {
         switch (*p) {
         case '1':
-            if (offset != firstDot) {
-                std::memcpy(buffer + offset, buffer + firstDot, dotCount);
+        case '2': {
+            writeSilence();
+            const bool dot = *p == '1';
+            const std::int64_t first = dot ? firstDot : firstDash;
+            const std::int64_t count = dot ? dotCount : dashCount;
+            if (offset != first) {
+                std::memcpy(buffer + offset, buffer + first, count);
             }
+            offset += count;
+            silenceFrom = offset;
+            break;
+        }
+        case '0':
             offset += dotCount;
             break;
-        case '2':
-            if (offset != firstDash) {
-                std::memcpy(buffer + offset, buffer + firstDash, dashCount);
-            }
-            offset += dashCount;
-            break;
-        case '0':
-            offset += RenderSilence(buffer, rate, unitMs, offset);
-            break;
         case '{':
-            offset += RenderSilence(buffer, rate, ReadPauseNumber(p + 1, &p), offset);
+            offset += SamplesOf(rate, ReadPauseNumber(p + 1, &p));
             continue;
         default:
             break;
         }
         ++p;
     }
+    writeSilence();
     return offset;
 }
 

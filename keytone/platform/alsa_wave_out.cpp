@@ -12,7 +12,7 @@
 namespace keytone {
 namespace {
 
-constexpr unsigned BufferTimeUs = 80000;
+constexpr unsigned BufferTimeUs = 200000;
 constexpr unsigned PeriodTimeUs = 10000;
 constexpr auto LongestPlayedPoll = std::chrono::microseconds(20000);
 constexpr auto PlayedSlack = std::chrono::milliseconds(200);
@@ -20,7 +20,7 @@ constexpr auto PlayedSlack = std::chrono::milliseconds(200);
 // The keyer reports failures by its result codes only; alsa-lib would print its own reasons on stderr.
 void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
-bool Configure(snd_pcm_t* pcm, unsigned rate, snd_pcm_uframes_t& periodFrames)
+bool Configure(snd_pcm_t* pcm, unsigned rate, snd_pcm_uframes_t& periodFrames, snd_pcm_uframes_t& bufferFrames)
 {
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
@@ -32,21 +32,26 @@ bool Configure(snd_pcm_t* pcm, unsigned rate, snd_pcm_uframes_t& periodFrames)
         snd_pcm_hw_params_set_channels(pcm, hw, 1) < 0 || snd_pcm_hw_params_set_rate(pcm, hw, rate, 0) < 0 ||
         snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferTime, nullptr) < 0 ||
         snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodTime, nullptr) < 0 || snd_pcm_hw_params(pcm, hw) < 0 ||
-        snd_pcm_hw_params_get_period_size(hw, &periodFrames, nullptr) < 0 || periodFrames == 0) {
+        snd_pcm_hw_params_get_period_size(hw, &periodFrames, nullptr) < 0 || periodFrames == 0 ||
+        snd_pcm_hw_params_get_buffer_size(hw, &bufferFrames) < 0 || bufferFrames < periodFrames) {
         return false;
     }
     snd_pcm_sw_params_t* sw = nullptr;
     snd_pcm_sw_params_alloca(&sw);
-    // Start with the first frame written rather than with a full buffer: the first sample sounds at once.
-    return snd_pcm_sw_params_current(pcm, sw) >= 0 && snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) >= 0 &&
+    // The player fills the whole buffer at once and the device starts when it is full: the first sample
+    // sounds at once, and the player may fall behind by a whole buffer before the sound breaks up.
+    return snd_pcm_sw_params_current(pcm, sw) >= 0 &&
+           snd_pcm_sw_params_set_start_threshold(pcm, sw, bufferFrames) >= 0 &&
            snd_pcm_sw_params_set_avail_min(pcm, sw, periodFrames) >= 0 && snd_pcm_sw_params(pcm, sw) >= 0;
 }
 
 class AlsaDevice final : public WaveOutDevice
 {
 public:
-    AlsaDevice(snd_pcm_t* pcm, unsigned rate, snd_pcm_uframes_t periodFrames, WaveOutProc callback, void* instance)
-        : pcm_(pcm), rate_(rate), periodFrames_(periodFrames), callback_(callback), instance_(instance)
+    AlsaDevice(snd_pcm_t* pcm, unsigned rate, snd_pcm_uframes_t periodFrames, snd_pcm_uframes_t bufferFrames,
+               WaveOutProc callback, void* instance)
+        : pcm_(pcm), rate_(rate), periodFrames_(periodFrames), bufferFrames_(bufferFrames), callback_(callback),
+          instance_(instance)
     {
     }
 
@@ -166,7 +171,7 @@ private:
         const snd_pcm_uframes_t total = header->dwBufferLength;
         snd_pcm_uframes_t written = 0;
         while (written < total && !ResetRequested()) {
-            const snd_pcm_uframes_t chunk = std::min(periodFrames_, total - written);
+            const snd_pcm_uframes_t chunk = std::min(written == 0 ? bufferFrames_ : periodFrames_, total - written);
             snd_pcm_sframes_t n = snd_pcm_writei(pcm_, data + written, chunk);
             if (n < 0) {
                 n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
@@ -190,6 +195,7 @@ private:
     snd_pcm_t* pcm_; // the player thread's while it runs; otherwise under mutex_
     const unsigned rate_;
     const snd_pcm_uframes_t periodFrames_;
+    const snd_pcm_uframes_t bufferFrames_;
     const WaveOutProc callback_;
     void* const instance_;
 
@@ -214,9 +220,11 @@ std::unique_ptr<WaveOutDevice> AlsaWaveOut::Open(const WaveFormat& format, WaveO
         return nullptr;
     }
     snd_pcm_uframes_t periodFrames = 0;
+    snd_pcm_uframes_t bufferFrames = 0;
     std::unique_ptr<WaveOutDevice> device;
-    if (Configure(pcm, format.nSamplesPerSec, periodFrames)) {
-        device.reset(new (std::nothrow) AlsaDevice(pcm, format.nSamplesPerSec, periodFrames, callback, instance));
+    if (Configure(pcm, format.nSamplesPerSec, periodFrames, bufferFrames)) {
+        device.reset(new (std::nothrow)
+                         AlsaDevice(pcm, format.nSamplesPerSec, periodFrames, bufferFrames, callback, instance));
     }
     if (!device) {
         snd_pcm_close(pcm);

@@ -5,8 +5,10 @@
 
 namespace keytone {
 
-// Plays on the ALSA "default" PCM: unsigned 8-bit, mono, the format's rate, a buffer of tens of
-// milliseconds so that the first sample sounds promptly and a reset is heard at once.
+// Plays on the ALSA "default" PCM: unsigned 8-bit, mono, the format's rate. The buffer (200 ms in periods of
+// 10 ms) is filled in one write that also starts the device, so the first sample sounds at once; a reset
+// drops what is buffered, so the sound stops at once; and a player held up by a busy machine has a fifth of
+// a second before the sound breaks up.
 class AlsaWaveOut final : public WaveOut
 {
 public:

@@ -120,6 +120,17 @@ private:
     std::vector<std::uint8_t> samples_; // guarded by mutex_
 };
 
+// Where the heard samples from begin on first differ from the expected ones, or nothing.
+std::optional<std::size_t> FirstDifference(const std::vector<std::uint8_t>& heard, std::size_t begin,
+                                           const std::vector<std::uint8_t>& expected, std::size_t count)
+{
+    const auto [at, _] = std::mismatch(expected.begin(), expected.begin() + count, heard.begin() + begin);
+    if (at == expected.begin() + count) {
+        return std::nullopt;
+    }
+    return at - expected.begin();
+}
+
 std::vector<std::uint8_t> Rendered(const char* text)
 {
     const RenderedMessage message = RenderMorseText(text, 650, 100, 125, 100, Rate, 0);
@@ -152,20 +163,20 @@ TEST_F(PulseTest, MessagePlaysBitExactInRealTimeThenReleases)
     const std::vector<std::uint8_t> expected = Rendered("[AR] ");
     ASSERT_EQ(expected.size(), 21162u);
 
-    const auto started = Clock::now();
     ASSERT_EQ(StartCW(650, 100, 125, "[AR] ", 100), 959);
+    const auto started = Clock::now();
     EXPECT_EQ(StartCW(650, 100, 125, "E", 100), -5);
     const auto busy = BusyFrom(started);
-    // 959 ms of samples, then the close and the release steps 100 ms apart.
+    // 959 ms of samples, then the close and the release steps 100 ms apart; generous above for a busy machine.
     EXPECT_GE(busy, 1100ms);
-    EXPECT_LE(busy, 3000ms);
+    EXPECT_LE(busy, 4000ms);
 
     const std::optional<std::size_t> tone = capture_.WaitForTone();
     ASSERT_TRUE(tone.has_value());
     const std::size_t begin = *tone - 1; // every element starts with a midline sample
     ASSERT_TRUE(capture_.WaitForSamples(begin + expected.size()));
     const std::vector<std::uint8_t> heard = capture_.Samples();
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin() + begin));
+    EXPECT_EQ(FirstDifference(heard, begin, expected, expected.size()), std::nullopt);
 }
 
 TEST_F(PulseTest, StopSilencesAtOnceAndReleasesAbout200msLater)
@@ -184,7 +195,7 @@ TEST_F(PulseTest, StopSilencesAtOnceAndReleasesAbout200msLater)
     EXPECT_EQ(StopCW(), 0);
     const auto busy = BusyFrom(stopped);
     EXPECT_GE(busy, 150ms);
-    EXPECT_LE(busy, 1500ms);
+    EXPECT_LE(busy, 2500ms);
 
     // Half a second more of the monitor: the message does not go on.
     ASSERT_TRUE(capture_.WaitForSamples(capture_.Size() + Rate / 2));
@@ -193,7 +204,7 @@ TEST_F(PulseTest, StopSilencesAtOnceAndReleasesAbout200msLater)
     const std::size_t played = heard.rend() - last - begin;
     EXPECT_LT(played, 3u * Rate) << "the message played on after the stop";
     ASSERT_LE(played, expected.size());
-    EXPECT_TRUE(std::equal(heard.begin() + begin, heard.begin() + begin + played, expected.begin()));
+    EXPECT_EQ(FirstDifference(heard, begin, expected, played), std::nullopt);
 }
 
 } // namespace

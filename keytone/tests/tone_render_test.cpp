@@ -105,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ToneRow{"MinuteLongTone", 33, 127, 22050 * 60}, ToneRow{"TenMinuteTone", 24, 127, 22050ull * 600}),
     [](const auto& info) { return info.param.name; });
 
+TEST(SineSamplesExactTest, EveryPeriodAndAmplitudeOverSeveralBlocks)
+{
+    for (int period = 2; period <= 80; ++period) {
+        for (const int amplitude : {1, 9, 10, 50, 64, 100, 126, 127}) {
+            const std::uint64_t count = 150 * period + 17;
+            ASSERT_EQ(Sine(count, period, amplitude), DirectTone(count, period, amplitude))
+                << "period " << period << ", amplitude " << amplitude;
+        }
+    }
+}
+
 TEST(TrimTailTest, SilencesTheTailAfterTheLastSampleNearTheMidline)
 {
     const struct
