@@ -1,1 +1,0 @@
-// Replaced by the first rule written in this folder.

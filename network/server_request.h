@@ -1,0 +1,30 @@
+#ifndef NETWORK_SERVER_REQUEST_H
+#define NETWORK_SERVER_REQUEST_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The score server's scripts. Every request names its target in full ("http://" + host + path), as a proxy
+// request does; the server has always been reached that way.
+inline const QString ScoreUploadPath = QStringLiteral("/cgi-bin/zrt/cw_velmo3.cgi");
+inline const QString MonthlyUploadPath = QStringLiteral("/cgi-bin/zrt/cw_velmo_mon.cgi");
+inline const QString MonthlyRankingPath = QStringLiteral("/cgi-bin/zrt/cw_velmo_mon.cgi");
+
+// The ranking of a kind: 20 and 50 name their QSO ranking, every other kind the monthly one.
+QString RankingRequestPath(int rankingKind);
+// The comment script of a room, "comment.cgi" or "comment_j.cgi".
+QString CommentPostPath(const QString& commentScript);
+// The one-line board page of the English or the Japanese room.
+QString BoardPageAddress(const QString& host, bool japanese);
+
+QString RequestTarget(const QString& host, const QString& path);
+
+// The bytes of a GET: the request line and the empty line, each ended by a single LF, and no header.
+QByteArray GetRequest(const QString& target);
+
+// The three writes of a POST: the request line; the "Content-Length:" line with the empty line; the body,
+// CP932, with nothing after it. The length counts the body's bytes, two for a double-byte character.
+QList<QByteArray> PostRequest(const QString& target, const QString& body);
+
+#endif

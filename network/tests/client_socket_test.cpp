@@ -1,0 +1,199 @@
+#include "client_socket.h"
+#include "server_request.h"
+#include "test_score_server.h"
+#include "ui/dialog_recorder.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+const QByteArray Request = GetRequest(RequestTarget(QStringLiteral("127.0.0.1"), RankingRequestPath(20)));
+
+QString ErrorName(SocketErrorEvent event)
+{
+    switch (event) {
+    case SocketErrorEvent::Lookup:
+        return QStringLiteral("error lookup");
+    case SocketErrorEvent::Connect:
+        return QStringLiteral("error connect");
+    case SocketErrorEvent::General:
+        return QStringLiteral("error general");
+    }
+    return QString();
+}
+
+// Records the socket's events in order; the hooks run inside the events, as a window's handlers would.
+struct EventLog
+{
+    QStringList Events;
+    QString Text; // all that Read handed over
+    bool HandleErrors = true;
+    std::function<void()> OnConnect;
+    std::function<void()> OnWrite;
+
+    explicit EventLog(TClientSocket& socket)
+    {
+        QObject::connect(&socket, &TClientSocket::Connecting, [this] { Events << QStringLiteral("connecting"); });
+        QObject::connect(&socket, &TClientSocket::Connect, [this] {
+            Events << QStringLiteral("connect");
+            if (OnConnect)
+                OnConnect();
+        });
+        QObject::connect(&socket, &TClientSocket::Write, [this] {
+            Events << QStringLiteral("write");
+            if (OnWrite)
+                OnWrite();
+        });
+        QObject::connect(&socket, &TClientSocket::Read, [this](const QString& text) {
+            Events << QStringLiteral("read");
+            Text += text;
+        });
+        QObject::connect(&socket, &TClientSocket::Disconnect, [this] { Events << QStringLiteral("disconnect"); });
+        QObject::connect(&socket, &TClientSocket::Error, [this](SocketErrorEvent event, int& code) {
+            Events << ErrorName(event);
+            if (HandleErrors)
+                code = 0;
+        });
+    }
+};
+} // namespace
+
+class ClientSocketTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        server_ = std::make_unique<TestScoreServer>();
+        QVERIFY(server_->IsListening());
+        socket_ = std::make_unique<TClientSocket>();
+    }
+
+    void cleanup()
+    {
+        socket_.reset();
+        server_.reset();
+    }
+
+    void exchangeRaisesTheEventsInOrderAndHandsOverTheWholeReply()
+    {
+        const QByteArray reply = TestScoreServer::Reply({QStringLiteral("1234,45,Q1AA,2011/01/31,Q1AA")});
+        server_->SetReply(reply);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+
+        socket_->Open();
+        QVERIFY(socket_->Active());
+        QVERIFY(log.Events.isEmpty()); // nothing runs inside Open
+
+        QTRY_COMPARE(log.Events.value(log.Events.size() - 1), QStringLiteral("disconnect"));
+        QCOMPARE(server_->Requests(), QList<QByteArray>{Request});
+        QCOMPARE(log.Text.toLatin1(), reply);
+        QCOMPARE(log.Events.mid(0, 3), (QStringList{"connecting", "connect", "write"}));
+        QCOMPARE(log.Events.count(QStringLiteral("write")), 1);
+        QVERIFY(!socket_->Active());
+    }
+
+    void eachPieceThatArrivesIsOneRead()
+    {
+        server_->SetManualPieces(true);
+        server_->SetReplyPieces({"HTTP/1.0 200 OK\r\n\r\n12", "34,45,Q1AA", QByteArray("\x82\xa0", 2)});
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QTRY_VERIFY(server_->Waiting());
+
+        QVERIFY(server_->SendNextPiece());
+        QTRY_COMPARE(log.Text, QStringLiteral("HTTP/1.0 200 OK\r\n\r\n12"));
+        QVERIFY(server_->SendNextPiece());
+        QTRY_COMPARE(log.Text, QStringLiteral("HTTP/1.0 200 OK\r\n\r\n1234,45,Q1AA"));
+        QVERIFY(server_->SendNextPiece()); // the last piece, then the server closes
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Text, QStringLiteral("HTTP/1.0 200 OK\r\n\r\n1234,45,Q1AA") + QString::fromUtf8("あ"));
+        QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "read", "read", "read", "disconnect"}));
+    }
+
+    void openWhileConnectedDoesNothing()
+    {
+        server_->SetManualPieces(true);
+        EventLog log(*socket_);
+        log.OnConnect = [this] { socket_->Open(); };
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        socket_->Open(); // while the attempt is under way: nothing either
+        QTRY_VERIFY(server_->Waiting());
+        socket_->Open();
+        server_->CloseConnection();
+        QTRY_COMPARE(log.Events, (QStringList{"connecting", "connect", "write", "disconnect"}));
+        QCOMPARE(server_->Connections(), 1);
+    }
+
+    void closeOfAConnectionRaisesDisconnectAtOnceAndSendsWhatWasWritten()
+    {
+        EventLog log(*socket_);
+        bool disconnectedInsideClose = false;
+        log.OnConnect = [&] {
+            socket_->SendBuf(Request);
+            socket_->Close();
+            disconnectedInsideClose = log.Events.endsWith(QStringLiteral("disconnect"));
+        };
+        socket_->Open();
+        QTRY_COMPARE(server_->Requests(), QList<QByteArray>{Request});
+        QVERIFY(disconnectedInsideClose);
+        QCOMPARE(log.Events, (QStringList{"connecting", "connect", "disconnect"})); // no Write after a close
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<bool>("lookup");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("failed look-up: error, then disconnect") << true << QStringList{"error lookup", "disconnect"};
+        QTest::newRow("refused connection: error alone") << false << QStringList{"connecting", "error connect"};
+    }
+
+    void failures()
+    {
+        QFETCH(bool, lookup);
+        QFETCH(QStringList, events);
+        DialogRecorder dialogs;
+        SetScoreServerAddress(lookup ? ServerAddress{TestScoreServer::UnresolvableHost, 80}
+                                     : ServerAddress{QStringLiteral("127.0.0.1"), TestScoreServer::RefusingPort()});
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Events, events);
+        QCOMPARE(dialogs.Errors, QStringList()); // handled: nothing raised
+
+        // The next open starts a new attempt, here at the test server.
+        log.Events.clear();
+        SetScoreServerAddress({QStringLiteral("127.0.0.1"), server_->Port()});
+        server_->SetReply(TestScoreServer::Reply({}));
+        socket_->Open();
+        QTRY_VERIFY(!log.Events.isEmpty() && log.Events.last() == QStringLiteral("disconnect"));
+        QCOMPARE(log.Events.mid(0, 3), (QStringList{"connecting", "connect", "write"}));
+        QCOMPARE(server_->Requests(), QList<QByteArray>{Request});
+    }
+
+    void errorLeftUnhandledShowsTheErrorBox()
+    {
+        DialogRecorder dialogs;
+        SetScoreServerAddress({QStringLiteral("127.0.0.1"), TestScoreServer::RefusingPort()});
+        EventLog log(*socket_);
+        log.HandleErrors = false;
+        socket_->Open();
+        QTRY_COMPARE(dialogs.Errors.size(), 1);
+        QVERIFY2(dialogs.Errors.first().startsWith(QStringLiteral("Socket error: ")),
+                 qPrintable(dialogs.Errors.first()));
+    }
+
+private:
+    std::unique_ptr<TestScoreServer> server_;
+    std::unique_ptr<TClientSocket> socket_;
+};
+
+QTEST_MAIN(ClientSocketTest)
+#include "client_socket_test.moc"
