@@ -40,8 +40,8 @@ void DirectSine(std::uint8_t* buffer, std::uint64_t count, double step, double a
 // integer to cross it are evaluated period by period.
 //
 // The evaluation differs from the direct formula by at most `bound` (the rounding of the direct formula's
-// angle, libm, tables and rotations). A sample that could truncate differently within that bound is computed
-// by the direct formula itself, so the bytes are those of the direct formula exactly.
+// angle, libm, the table recurrence and the drift angles). A sample that could truncate differently within that bound
+// is computed by the direct formula itself, so the bytes are those of the direct formula exactly.
 constexpr int MaxTablePeriod = 512;
 constexpr int RecurrenceRestart = 32; // table steps between exact values, which caps the accumulated error
 constexpr std::uint64_t BlockPeriods = 64;

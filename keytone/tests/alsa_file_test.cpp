@@ -84,6 +84,7 @@ TEST_F(AlsaFileTest, EveryPlayedByteIsTheRenderedOne)
         {"KatakanaFast", 22050, "\xB1\xB2\xB3 \xDD", 1000, 64, 600},
         {"OddRate", 11111, "[SK]", 1500, 30, 250},
         {"SineWave", 8000, nullptr, 440, 90, 300},
+        {"NoSamples", 22050, ";{0}", 650, 100, 125},
     };
     for (const PlayRow& row : rows) {
         SCOPED_TRACE(row.name);
