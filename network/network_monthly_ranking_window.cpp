@@ -1,8 +1,30 @@
 #include "network_monthly_ranking_window.h"
 
+#include "main_window.h"
+#include "ui/buttons.h"
+#include "ui/guard.h"
+
+#include <QAction>
+#include <QToolButton>
+
 TForm9* Form9 = nullptr;
 
-TForm9::TForm9() : Form(QStringLiteral("Monthly Ranking"), 385, 303, BorderKind::Dialog)
+TForm9::TForm9()
+    : NetworkRankingForm(QStringLiteral("Monthly Ranking"), 385, 303, QStringLiteral("Monthly Ranking "),
+                         QStringLiteral("New Entry"), 297, 369)
 {
     SetPlacement(Placement::System);
+    connect(SpeedButton1, &QToolButton::clicked, this, Guarded(this, &TForm9::SpeedButton1Click));
+    connect(Button1, &QPushButton::clicked, this, Guarded(this, &TForm9::Button1Click));
+}
+
+// As a click on the menu item: nothing while a monthly request is under way.
+void TForm9::SpeedButton1Click()
+{
+    Form1->MonthlyRanking1->trigger();
+}
+
+void TForm9::Button1Click()
+{
+    close();
 }

@@ -1,8 +1,30 @@
 #include "network_ranking_20_window.h"
 
+#include "main_window.h"
+#include "ui/buttons.h"
+#include "ui/guard.h"
+
+#include <QAction>
+#include <QToolButton>
+
 TForm10* Form10 = nullptr;
 
-TForm10::TForm10() : Form(QStringLiteral("Network Ranking 20"), 427, 303, BorderKind::Dialog)
+TForm10::TForm10()
+    : NetworkRankingForm(QStringLiteral("Network Ranking 20"), 427, 303, QStringLiteral("Network Ranking (20QSOs )"),
+                         QStringLiteral("Entry Date"), 299, 410)
 {
     SetPlacement(Placement::CenterOnMainForm);
+    connect(SpeedButton1, &QToolButton::clicked, this, Guarded(this, &TForm10::SpeedButton1Click));
+    connect(Button1, &QPushButton::clicked, this, Guarded(this, &TForm10::Button1Click));
+}
+
+// As a click on the menu item: nothing while a request of this ranking is under way.
+void TForm10::SpeedButton1Click()
+{
+    Form1->NetWork20QSOs1->trigger();
+}
+
+void TForm10::Button1Click()
+{
+    close();
 }

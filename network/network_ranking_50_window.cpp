@@ -1,8 +1,30 @@
 #include "network_ranking_50_window.h"
 
+#include "main_window.h"
+#include "ui/buttons.h"
+#include "ui/guard.h"
+
+#include <QAction>
+#include <QToolButton>
+
 TForm11* Form11 = nullptr;
 
-TForm11::TForm11() : Form(QStringLiteral("Network Ranking 50"), 425, 301, BorderKind::Dialog)
+TForm11::TForm11()
+    : NetworkRankingForm(QStringLiteral("Network Ranking 50"), 425, 301, QStringLiteral("Network Ranking (50QSOs )"),
+                         QStringLiteral("Entry Date"), 299, 410)
 {
     SetPlacement(Placement::CenterOnMainForm);
+    connect(SpeedButton1, &QToolButton::clicked, this, Guarded(this, &TForm11::SpeedButton1Click));
+    connect(Button1, &QPushButton::clicked, this, Guarded(this, &TForm11::Button1Click));
+}
+
+// As a click on the menu item: nothing while a request of this ranking is under way.
+void TForm11::SpeedButton1Click()
+{
+    Form1->NetWork50QSOs1->trigger();
+}
+
+void TForm11::Button1Click()
+{
+    close();
 }

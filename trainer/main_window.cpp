@@ -2,6 +2,7 @@
 
 #include "about_box.h"
 #include "call_list.h"
+#include "client_socket.h"
 #include "clock.h"
 #include "errors.h"
 #include "evaluation.h"
@@ -179,6 +180,7 @@ void TForm1::CreateControls()
     OpenDialog1.Filter = ExternalListFilter;
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
+    ClientSocket1 = new TClientSocket(this);
 
     setTabOrder(Edit2, Edit1);
     setTabOrder(Edit1, RadioGroup1->Button(0));
@@ -254,6 +256,7 @@ void TForm1::ConnectHandlers()
     onTrigger(N50QSOs1, &TForm1::N50QSOs1Click);
     onTrigger(Monthly1, &TForm1::Monthly1Click);
     onTrigger(About1, &TForm1::About1Click);
+    ConnectRankingSocket();
 }
 
 // Runs inside the creation of the main window, before any other window exists.
@@ -458,9 +461,22 @@ void TForm1::Options1Click()
 }
 
 void TForm1::SendScore1Click() {}
-void TForm1::NetWork20QSOs1Click() {}
-void TForm1::NetWork50QSOs1Click() {}
-void TForm1::MonthlyRanking1Click() {}
+
+void TForm1::NetWork20QSOs1Click()
+{
+    RequestNetworkRanking(20);
+}
+
+void TForm1::NetWork50QSOs1Click()
+{
+    RequestNetworkRanking(50);
+}
+
+void TForm1::MonthlyRanking1Click()
+{
+    RequestNetworkRanking(25);
+}
+
 void TForm1::Communication1Click() {}
 void TForm1::Communication2Click() {}
 

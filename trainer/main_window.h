@@ -5,23 +5,27 @@
 #include "ui/dialogs.h"
 #include "ui/form.h"
 
+#include <QList>
 #include <QString>
 
 class BitBtn;
 class Bevel;
 class Label;
 class ListBox;
+class NetworkRankingForm;
 class QAction;
 class QGroupBox;
 class QMenu;
 class QPlainTextEdit;
 class QTimer;
 class RadioGroup;
+class TClientSocket;
 class TrackBar;
 class UpDown;
 class UpperCaseEdit;
 struct ActiveList;
 struct StartupSettings;
+enum class SocketErrorEvent;
 
 // The built-in call-sign list, compiled into the program.
 inline const QString OfficialListPath = QStringLiteral(":/SPC");
@@ -79,6 +83,7 @@ public:
     QPlainTextEdit* Memo1;
     OpenDialog OpenDialog1;
     QTimer* Timer1;
+    TClientSocket* ClientSocket1; // the ranking socket
 
     // The main menu.
     QMenu* File1;
@@ -113,6 +118,11 @@ public:
     bool OfficialList = false;
     int RankingKind = 0;
     bool RankingConnected = false;
+    // The ranking connection's reply text, collected over its reads (CR and LF kept as they came, which a
+    // text box such as Memo1 would not do), and the kind of ranking that connection is about.
+    QString RankingReply;
+    int RankingRequestKind = 0;
+    QList<int> PendingRankingKinds; // asked for while another kind's request was under way
     bool RoomIsJapanese = false;
     QString CommentScript;
 
@@ -146,6 +156,12 @@ public:
     void NetWork20QSOs1Click();
     void NetWork50QSOs1Click();
     void MonthlyRanking1Click();
+    void ClientSocket1Connecting();
+    void ClientSocket1Connect();
+    void ClientSocket1Write();
+    void ClientSocket1Read(const QString& Text);
+    void ClientSocket1Disconnect();
+    void ClientSocket1Error(SocketErrorEvent ErrorEvent, int& ErrorCode);
     void Communication1Click();
     void Communication2Click();
     void N20QSOs1Click();
@@ -157,6 +173,10 @@ public:
     void PickTrueCall();
     // The end of a run, entered from the answer box's key handler once the end test is met.
     void EndOfRun();
+    // Control groups that GO, the keying poll, Stop and the end of a run lock and release together.
+    void SetPracticeBSettingsEnabled(bool enabled);
+    void SetSoundingLock(bool locked);
+    void SetFwMarks(const QString& mark);
     // What the pick loads: the built-in list's resource, or the external file.
     QString ActiveListPath() const;
 
@@ -173,6 +193,13 @@ private:
     void ResetBoard();
     void UseList(const ActiveList& list);
     void SetOwnCallControlsEnabled(bool enabled);
+    void ConnectRankingSocket();
+    void RequestNetworkRanking(int kind);
+    NetworkRankingForm* NetworkRankingWindow(int kind) const;
+    QAction* NetworkRankingItem(int kind) const;
+    void SetRankingRequestControlsEnabled(int kind, bool enabled);
+    void ShowRankingStatus(const QString& text);
+    void StartPendingRankingLater();
 };
 
 extern TForm1* Form1;

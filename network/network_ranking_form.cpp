@@ -1,0 +1,75 @@
+#include "network_ranking_form.h"
+
+#include "ui/buttons.h"
+#include "ui/label.h"
+#include "ui/list_box.h"
+#include "ui/look.h"
+
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+constexpr int HeaderTop = 40;
+constexpr int ListTop = 56;
+constexpr int ListHeight = 212;
+constexpr int ButtonTop = 274;
+} // namespace
+
+NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, int clientHeight, const QString& title,
+                                       const QString& lastHeader, int lastHeaderX, int listWidth)
+    : Form(caption, clientWidth, clientHeight, BorderKind::Dialog)
+{
+    QWidget* client = Client();
+    client->setFont(ArialFont(12));
+
+    Label6 = new Label(client, title, 10, 8);
+    Label6->setFont(ArialFont(16, BoldItalic));
+    Label1 = new Label(client, QStringLiteral("No."), 8, HeaderTop);
+    Label2 = new Label(client, QStringLiteral("Call"), 63, HeaderTop);
+    Label3 = new Label(client, QStringLiteral("Points"), 164, HeaderTop);
+    Label4 = new Label(client, QStringLiteral("Max WPM"), 225, HeaderTop);
+    Label5 = new Label(client, lastHeader, lastHeaderX, HeaderTop);
+    Label7 = new Label(client, QString(), clientWidth - 10, 10);
+    Label7->setFont(ArialFont(13, Bold));
+    Label7->SetColor(Colors::Green);
+    Label7->SetAlignment(Qt::AlignRight);
+
+    ListBox1 = new ListBox(client, QRect(8, ListTop, listWidth, ListHeight), 16);
+    ListBox1->setFont(CourierFont(16));
+
+    const int middle = 8 + listWidth / 2;
+    SpeedButton1 = new QToolButton(client);
+    SpeedButton1->setGeometry(middle - 50, ButtonTop, 25, 25);
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    Button1 = new Button(client, QStringLiteral("&Close"), QRect(middle - 15, ButtonTop, 75, 25));
+    SetDefaultButton(Button1);
+}
+
+void NetworkRankingForm::ShowInFront()
+{
+    show();
+    raise();
+    activateWindow();
+    Button1->setFocus();
+}
+
+void NetworkRankingForm::ShowStatus(const QString& text)
+{
+    ListBox1->clear();
+    SetListColor(Colors::Blue);
+    ListBox1->addItem(text);
+}
+
+void NetworkRankingForm::SetListColor(const QColor& color)
+{
+    QPalette palette = ListBox1->palette();
+    palette.setColor(QPalette::Text, color);
+    ListBox1->setPalette(palette);
+}
+
+QColor NetworkRankingForm::ListColor() const
+{
+    return ListBox1->palette().color(QPalette::Text);
+}

@@ -1,0 +1,44 @@
+#ifndef NETWORK_NETWORK_RANKING_FORM_H
+#define NETWORK_NETWORK_RANKING_FORM_H
+
+#include "ui/form.h"
+
+class Button;
+class Label;
+class ListBox;
+class QToolButton;
+
+// The layout the three network ranking windows share: a title, the column headers, the entry count, the
+// list of rows, the reload button and "&Close" (the default button). The main window's ranking commands and
+// its ranking socket fill them.
+class NetworkRankingForm : public Form
+{
+    Q_OBJECT
+
+public:
+    // `lastHeader` is "Entry Date" or "New Entry", at `lastHeaderX`.
+    NetworkRankingForm(const QString& caption, int clientWidth, int clientHeight, const QString& title,
+                       const QString& lastHeader, int lastHeaderX, int listWidth);
+
+    Label* Label6; // title
+    Label* Label1; // "No."
+    Label* Label2; // "Call"
+    Label* Label3; // "Points"
+    Label* Label4; // "Max WPM"
+    Label* Label5; // "Entry Date" or "New Entry"
+    Label* Label7; // entry count
+    ListBox* ListBox1;
+    QToolButton* SpeedButton1; // reload
+    Button* Button1;           // "&Close"
+
+    // Shows the window, or brings it to the front when it is open.
+    void ShowInFront();
+    // The list holds only `text`, in blue: how the connection stands.
+    void ShowStatus(const QString& text);
+
+    // The list's font colour, for every row.
+    void SetListColor(const QColor& color);
+    QColor ListColor() const;
+};
+
+#endif

@@ -1,0 +1,145 @@
+// The main window's network ranking requests: the commands' shared steps and the ranking socket's events.
+
+#include "client_socket.h"
+#include "main_window.h"
+#include "network_monthly_ranking_window.h"
+#include "network_ranking_20_window.h"
+#include "network_ranking_50_window.h"
+#include "score_server.h"
+#include "server_request.h"
+#include "ui/guard.h"
+#include "ui/label.h"
+#include "ui/list_box.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+const QString ConnectingText = QStringLiteral("Connecting..");
+const QString ConnectionFailedText = QStringLiteral("Connection Failed.");
+} // namespace
+
+NetworkRankingForm* TForm1::NetworkRankingWindow(int kind) const
+{
+    switch (kind) {
+    case 20:
+        return Form10;
+    case 50:
+        return Form11;
+    case 25:
+        return Form9;
+    default:
+        return nullptr;
+    }
+}
+
+QAction* TForm1::NetworkRankingItem(int kind) const
+{
+    switch (kind) {
+    case 20:
+        return NetWork20QSOs1;
+    case 50:
+        return NetWork50QSOs1;
+    case 25:
+        return MonthlyRanking1;
+    default:
+        return nullptr;
+    }
+}
+
+void TForm1::ConnectRankingSocket()
+{
+    connect(ClientSocket1, &TClientSocket::Connecting, this, Guarded(this, &TForm1::ClientSocket1Connecting));
+    connect(ClientSocket1, &TClientSocket::Connect, this, Guarded(this, &TForm1::ClientSocket1Connect));
+    connect(ClientSocket1, &TClientSocket::Write, this, Guarded(this, &TForm1::ClientSocket1Write));
+    connect(ClientSocket1, &TClientSocket::Read, this, Guarded(this, &TForm1::ClientSocket1Read));
+    connect(ClientSocket1, &TClientSocket::Disconnect, this, Guarded(this, &TForm1::ClientSocket1Disconnect));
+    connect(ClientSocket1, &TClientSocket::Error, this, Guarded(this, &TForm1::ClientSocket1Error));
+}
+
+void TForm1::RequestNetworkRanking(int kind)
+{
+    RankingKind = kind;
+    NetworkRankingForm* window = NetworkRankingWindow(kind);
+    if (kind == 25)
+        Form9->Label6->setText(QStringLiteral("Monthly Ranking"));
+    window->Label7->setText(QString());
+    window->ListBox1->clear();
+    window->ShowInFront();
+    if (!ClientSocket1->Active()) {
+        RankingRequestKind = kind;
+        ClientSocket1->Open();
+    } else if (kind != RankingRequestKind && !PendingRankingKinds.contains(kind)) {
+        // The three rankings share one socket: this one follows when the request under way has ended.
+        PendingRankingKinds << kind;
+    }
+}
+
+// The request controls of a kind: its menu item and its window's reload button. The send-score window's
+// "Ranking" buttons run the menu items, so they do nothing while their item is disabled.
+void TForm1::SetRankingRequestControlsEnabled(int kind, bool enabled)
+{
+    if (QAction* item = NetworkRankingItem(kind))
+        item->setEnabled(enabled);
+    if (NetworkRankingForm* window = NetworkRankingWindow(kind))
+        window->SpeedButton1->setEnabled(enabled);
+}
+
+void TForm1::ShowRankingStatus(const QString& text)
+{
+    if (NetworkRankingForm* window = NetworkRankingWindow(RankingRequestKind))
+        window->ShowStatus(text);
+}
+
+// After the request under way has ended, from the event loop, once its last event has been handled.
+void TForm1::StartPendingRankingLater()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (ClientSocket1->Active() || PendingRankingKinds.isEmpty())
+            return;
+        RankingRequestKind = PendingRankingKinds.takeFirst();
+        ClientSocket1->Open();
+    });
+}
+
+// The socket's events act on the kind of the request they belong to, even when a later ranking command
+// has set RankingKind to another kind meanwhile: otherwise the first kind's controls would stay disabled.
+void TForm1::ClientSocket1Connecting()
+{
+    SetRankingRequestControlsEnabled(RankingRequestKind, false);
+    ShowRankingStatus(ConnectingText);
+}
+
+void TForm1::ClientSocket1Connect()
+{
+    RankingConnected = true;
+}
+
+void TForm1::ClientSocket1Write()
+{
+    ClientSocket1->SendBuf(
+        GetRequest(RequestTarget(ScoreServerAddress().Host, RankingRequestPath(RankingRequestKind))));
+}
+
+void TForm1::ClientSocket1Read(const QString& Text)
+{
+    RankingReply += Text + QStringLiteral("\r\n");
+}
+
+void TForm1::ClientSocket1Disconnect()
+{
+    if (!RankingConnected)
+        ShowRankingStatus(ConnectionFailedText);
+    SetRankingRequestControlsEnabled(RankingRequestKind, true);
+    RankingReply.clear();
+    StartPendingRankingLater();
+}
+
+void TForm1::ClientSocket1Error(SocketErrorEvent /*ErrorEvent*/, int& ErrorCode)
+{
+    ShowRankingStatus(ConnectionFailedText);
+    ErrorCode = 0;
+    SetRankingRequestControlsEnabled(RankingRequestKind, true);
+    StartPendingRankingLater();
+}
