@@ -38,12 +38,8 @@ void TForm1::EndOfRun()
     Options1->setEnabled(true);
     Edit2->setEnabled(true);
     Timer1->stop();
-    for (QWidget* control :
-         {static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label3),
-          static_cast<QWidget*>(UpDown3), static_cast<QWidget*>(TrackBar2), static_cast<QWidget*>(Label14)})
-        control->setEnabled(true);
-    Label25->setText(QString());
-    Label24->setText(QString());
+    SetSoundingLock(false);
+    SetFwMarks(QString());
 
     const int runMode = RadioGroup1->ItemIndex();
     const QString ownCall = Edit2->text();
@@ -63,10 +59,7 @@ void TForm1::EndOfRun()
     AppendLocalRankingEntry(runMode, Run.RunScore, Run.MaxSpeed, ownCall, ListFile);
     SaveRunLog(SaveLogsOn, ownCall, ListBox1->Items());
 
-    for (QWidget* control :
-         {static_cast<QWidget*>(Label20), static_cast<QWidget*>(Label21), static_cast<QWidget*>(Label22),
-          static_cast<QWidget*>(Label23), static_cast<QWidget*>(UpDown1), static_cast<QWidget*>(UpDown2)})
-        control->setEnabled(true);
+    SetPracticeBSettingsEnabled(true);
     Run.QsoIndex = 0;
     ClearRunCounters(Run);
 }

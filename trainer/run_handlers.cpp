@@ -42,23 +42,6 @@ void SetEnabled(std::initializer_list<QWidget*> controls, bool enabled)
         control->setEnabled(enabled);
 }
 
-void SetPracticeBSettingsEnabled(TForm1& f, bool enabled)
-{
-    SetEnabled({f.Label20, f.Label21, f.Label22, f.Label23, f.UpDown1, f.UpDown2}, enabled);
-}
-
-// What the keying poll locks while a call sounds, so that speed and volume stay as the call was keyed.
-void SetSoundingLock(TForm1& f, bool locked)
-{
-    SetEnabled({f.TrackBar1, f.UpDown3, f.Label1, f.Label3, f.TrackBar2, f.Label14}, !locked);
-}
-
-void SetFwMarks(TForm1& f, const QString& mark)
-{
-    f.Label25->setText(mark);
-    f.Label24->setText(mark);
-}
-
 // Steps shared by every speed control once the slider stands where it should.
 void FollowSlider(TForm1& f)
 {
@@ -116,10 +99,27 @@ void ShowAnswer(TForm1& f, const AnswerView& view)
 }
 } // namespace
 
+void TForm1::SetPracticeBSettingsEnabled(bool enabled)
+{
+    SetEnabled({Label20, Label21, Label22, Label23, UpDown1, UpDown2}, enabled);
+}
+
+// What the keying poll locks while a call sounds, so that speed and volume stay as the call was keyed.
+void TForm1::SetSoundingLock(bool locked)
+{
+    SetEnabled({TrackBar1, UpDown3, Label1, Label3, TrackBar2, Label14}, !locked);
+}
+
+void TForm1::SetFwMarks(const QString& mark)
+{
+    Label25->setText(mark);
+    Label24->setText(mark);
+}
+
 void TForm1::Button1Click()
 {
     Form5->close();
-    SetPracticeBSettingsEnabled(*this, false);
+    SetPracticeBSettingsEnabled(false);
     Edit1->setEnabled(true);
     Edit2->setEnabled(false);
     Label11->setText(BoardCallText(Edit2->text()));
@@ -170,21 +170,21 @@ void TForm1::Button2Click()
         Officialspc1->setEnabled(true);
     Openspc1->setEnabled(true);
     Options1->setEnabled(true);
-    SetPracticeBSettingsEnabled(*this, true);
+    SetPracticeBSettingsEnabled(true);
     Timer1->stop();
-    SetSoundingLock(*this, false);
-    SetFwMarks(*this, QString());
+    SetSoundingLock(false);
+    SetFwMarks(QString());
 }
 
 void TForm1::Timer1Timer()
 {
     if (GetState() == 1) {
-        SetSoundingLock(*this, true);
-        SetFwMarks(*this, FwMark(FarnsworthOn, Run.Speed));
+        SetSoundingLock(true);
+        SetFwMarks(FwMark(FarnsworthOn, Run.Speed));
         return;
     }
-    SetSoundingLock(*this, false);
-    SetFwMarks(*this, QString());
+    SetSoundingLock(false);
+    SetFwMarks(QString());
     // Between the calls of a Practice A run the speed keys may change the next call's speed.
     if (ModeOf(*this) == RunMode::PracticeA)
         UpDown1->setEnabled(true);
