@@ -177,10 +177,6 @@ public:
     void SetPracticeBSettingsEnabled(bool enabled);
     void SetSoundingLock(bool locked);
     void SetFwMarks(const QString& mark);
-    // Control groups that GO, the keying poll, Stop and the end of a run lock and release together.
-    void SetPracticeBSettingsEnabled(bool enabled);
-    void SetSoundingLock(bool locked);
-    void SetFwMarks(const QString& mark);
     // What the pick loads: the built-in list's resource, or the external file.
     QString ActiveListPath() const;
 
