@@ -1,5 +1,6 @@
 #include "network_ranking_form.h"
 
+#include "network_ranking_reply.h"
 #include "ui/buttons.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
@@ -60,6 +61,18 @@ void NetworkRankingForm::ShowStatus(const QString& text)
     ListBox1->clear();
     SetListColor(Colors::Blue);
     ListBox1->addItem(text);
+}
+
+void NetworkRankingForm::ShowRanking(const NetworkRankingView& view)
+{
+    Label7->setText(view.EntryCount);
+    ListBox1->clear();
+    SetListColor(Colors::Black);
+    ListBox1->addItems(view.Lines);
+    if (view.Selected >= 0) {
+        ListBox1->setCurrentRow(view.Selected);
+        ListBox1->scrollToItem(ListBox1->item(view.Selected));
+    }
 }
 
 void NetworkRankingForm::SetListColor(const QColor& color)

@@ -7,6 +7,7 @@ class Button;
 class Label;
 class ListBox;
 class QToolButton;
+struct NetworkRankingView;
 
 // The layout the three network ranking windows share: a title, the column headers, the entry count, the
 // list of rows, the reload button and "&Close" (the default button). The main window's ranking commands and
@@ -35,6 +36,9 @@ public:
     void ShowInFront();
     // The list holds only `text`, in blue: how the connection stands.
     void ShowStatus(const QString& text);
+    // The rows of a read, in black, with the entry count and the user's own row selected and scrolled into
+    // view.
+    void ShowRanking(const NetworkRankingView& view);
 
     // The list's font colour, for every row.
     void SetListColor(const QColor& color);

@@ -5,11 +5,13 @@
 #include "network_monthly_ranking_window.h"
 #include "network_ranking_20_window.h"
 #include "network_ranking_50_window.h"
+#include "network_ranking_reply.h"
 #include "score_server.h"
 #include "server_request.h"
 #include "ui/guard.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
+#include "ui/upper_case_edit.h"
 
 #include <QAction>
 #include <QTimer>
@@ -122,9 +124,19 @@ void TForm1::ClientSocket1Write()
         GetRequest(RequestTarget(ScoreServerAddress().Host, RankingRequestPath(RankingRequestKind))));
 }
 
+// Every read redraws the window from all the text of the connection so far, so that rows cut by a read
+// boundary are joined again. A failed conversion leaves the window as the last read showed it; the next read
+// tries again with the text collected by then.
 void TForm1::ClientSocket1Read(const QString& Text)
 {
     RankingReply += Text + QStringLiteral("\r\n");
+    NetworkRankingForm* window = NetworkRankingWindow(RankingRequestKind);
+    if (window == nullptr)
+        return;
+    const NetworkRankingView view = ReadNetworkRanking(RankingReply, RankingRequestKind, Edit2->text());
+    if (RankingRequestKind == 25 && view.Title)
+        Form9->Label6->setText(*view.Title);
+    window->ShowRanking(view);
 }
 
 void TForm1::ClientSocket1Disconnect()

@@ -10,6 +10,7 @@
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/look.h"
+#include "ui/upper_case_edit.h"
 #include "window_test_folder.h"
 
 #include <QAction>
@@ -176,6 +177,71 @@ private slots:
         server->CloseConnection();
         QTRY_VERIFY(ControlsEnabled(50));
         QCOMPARE(server->Connections(), 2);
+    }
+
+    void eachReadRedrawsTheWindowFromAllTextSoFar()
+    {
+        Form1->Edit2->setText(QStringLiteral("Q1AA/P"));
+        server->SetManualPieces(true);
+        const QByteArray header = TestScoreServer::Reply({});
+        server->SetReplyPieces(
+            {header + "1,2,A,2011/01/01,A\r\n1234,45", ",Q1AA,2011/01/31,Q1AA\r\n9,9,Z,2011/01/09,Z\r\n"});
+        Item(20)->trigger();
+        QTRY_VERIFY(server->Waiting());
+
+        QVERIFY(server->SendNextPiece());
+        QTRY_COMPARE(Form10->Label7->text(), QStringLiteral("2 Entries "));
+        QCOMPARE(Form10->ListColor(), Colors::Black);
+        QCOMPARE(Form10->ListBox1->currentRow(), -1);
+
+        // A closed window still gets the rest of its reply.
+        Form10->Button1->click();
+        QVERIFY(server->SendNextPiece());
+        QTRY_COMPARE(Form10->Label7->text(), QStringLiteral("3 Entries "));
+        QVERIFY(!Form10->isVisible());
+        const QStringList items = Form10->ListBox1->Items();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(1),
+                 QStringLiteral("2     Q1AA       1234     45    2011/01/31") + QString(44, QLatin1Char(' ')));
+        QCOMPARE(Form10->ListBox1->currentRow(), 1);
+        QVERIFY(Form10->ListBox1->item(1)->isSelected());
+
+        // The connection closes: the rows stay, and the next request starts from an empty text.
+        QTRY_VERIFY(ControlsEnabled(20));
+        QCOMPARE(Form10->ListBox1->Items(), items);
+        QCOMPARE(Form1->RankingReply, QString());
+    }
+
+    void monthlyTitleCarriesMonthAndYearOnceOverThreeReads()
+    {
+        server->SetManualPieces(true);
+        server->SetReplyPieces({TestScoreServer::Reply({"987,38,Q1AB/P,1,2011,1,Q1AB"}), "50,30,Q1CD,0,2011,1,Q1CD\r\n",
+                                "10,20,Q1EF,0,2011,1,Q1EF\r\n"});
+        Item(25)->trigger();
+        QTRY_VERIFY(server->Waiting());
+        for (int read = 1; read <= 3; ++read) {
+            QVERIFY(server->SendNextPiece());
+            QTRY_COMPARE(Form9->Label7->text(),
+                         read == 1 ? QStringLiteral("1 Entry ") : QStringLiteral("%1 Entries ").arg(read));
+        }
+        QCOMPARE(Form9->Label6->text(), QStringLiteral("Monthly Ranking (JAN,2011) "));
+        QVERIFY(Form9->ListBox1->Items().first().startsWith(QStringLiteral("1     Q1AB/P     987      38    NEW")));
+    }
+
+    void aRowThatCannotBeReadKeepsWhatTheLastReadShowed()
+    {
+        server->SetManualPieces(true);
+        server->SetReplyPieces({TestScoreServer::Reply({"987,38,Q1AB,1,2011,1,Q1AB"}), "5,5,Q1CD,x,2011,1,Q1CD\r\n"});
+        Item(25)->trigger();
+        QTRY_VERIFY(server->Waiting());
+        QVERIFY(server->SendNextPiece());
+        QTRY_COMPARE(Form9->Label7->text(), QStringLiteral("1 Entry "));
+        QVERIFY(server->SendNextPiece());
+        QTRY_COMPARE(dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value.")});
+        dialogs.Clear();
+        QCOMPARE(Form9->Label7->text(), QStringLiteral("1 Entry "));
+        QCOMPARE(Form9->ListBox1->count(), 1);
+        QTRY_VERIFY(ControlsEnabled(25));
     }
 
 private:
