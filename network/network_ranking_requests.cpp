@@ -78,8 +78,8 @@ void TForm1::RequestNetworkRanking(int kind)
     }
 }
 
-// The request controls of a kind: its menu item and its window's reload button. The send-score window's
-// "Ranking" buttons run the menu items, so they do nothing while their item is disabled.
+// The request controls of a kind: its menu item and its window's reload button; the send-score window's
+// "Ranking" button of the kind follows the item's enabled state.
 void TForm1::SetRankingRequestControlsEnabled(int kind, bool enabled)
 {
     if (QAction* item = NetworkRankingItem(kind))

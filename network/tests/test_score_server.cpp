@@ -41,6 +41,9 @@ TestScoreServer::TestScoreServer() : server_(new QTcpServer(this)), previous_(Sc
 TestScoreServer::~TestScoreServer()
 {
     SetScoreServerAddress(previous_);
+    for (Connection* connection : std::as_const(open_))
+        connection->Socket->disconnect(this);
+    qDeleteAll(open_);
 }
 
 bool TestScoreServer::IsListening() const
@@ -57,70 +60,70 @@ void TestScoreServer::Accept()
 {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         ++connections_;
-        if (connection_ != nullptr) {
-            // One connection at a time, as the client never has two.
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connection_ = socket;
-        received_.clear();
-        requestDone_ = false;
-        nextPiece_ = 0;
-        connect(socket, &QTcpSocket::readyRead, this, &TestScoreServer::ReadRequest);
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        auto* connection = new Connection{socket, {}, false, 0};
+        open_ << connection;
+        connect(socket, &QTcpSocket::readyRead, this, [this, connection] { ReadRequest(connection); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, connection] {
             // A client that closes early leaves what it sent on record.
-            if (socket == connection_ && !requestDone_ && !received_.isEmpty())
-                requests_ << received_;
-            if (socket == connection_)
-                connection_ = nullptr;
-            socket->deleteLater();
+            if (!connection->RequestDone && !connection->Received.isEmpty())
+                requests_ << connection->Received;
+            open_.removeOne(connection);
+            connection->Socket->deleteLater();
+            delete connection;
         });
-        ReadRequest();
+        ReadRequest(connection);
     }
 }
 
-void TestScoreServer::ReadRequest()
+void TestScoreServer::ReadRequest(Connection* connection)
 {
-    if (connection_ == nullptr || requestDone_)
+    if (connection->RequestDone)
         return;
-    received_ += connection_->readAll();
-    const qsizetype end = HeaderEnd(received_);
-    if (end < 0 || received_.size() < end + ContentLength(received_.left(end)))
+    connection->Received += connection->Socket->readAll();
+    const qsizetype end = HeaderEnd(connection->Received);
+    if (end < 0 || connection->Received.size() < end + ContentLength(connection->Received.left(end)))
         return;
-    requestDone_ = true;
-    requests_ << received_;
-    emit RequestReceived(received_);
+    connection->RequestDone = true;
+    requests_ << connection->Received;
+    emit RequestReceived(connection->Received);
     if (manual_)
         return;
-    while (SendNextPiece()) {
+    for (const QByteArray& piece : std::as_const(pieces_))
+        connection->Socket->write(piece);
+    Finish(connection);
+}
+
+TestScoreServer::Connection* TestScoreServer::WaitingConnection() const
+{
+    for (Connection* connection : open_) {
+        if (connection->RequestDone && connection->Socket->state() == QAbstractSocket::ConnectedState)
+            return connection;
     }
-    FinishReply();
+    return nullptr;
 }
 
 bool TestScoreServer::SendNextPiece()
 {
-    if (!Waiting() || nextPiece_ >= pieces_.size())
+    Connection* connection = WaitingConnection();
+    if (connection == nullptr || connection->NextPiece >= pieces_.size())
         return false;
-    connection_->write(pieces_.at(nextPiece_++));
-    connection_->flush();
-    if (manual_ && nextPiece_ >= pieces_.size())
-        FinishReply();
+    connection->Socket->write(pieces_.at(connection->NextPiece++));
+    connection->Socket->flush();
+    if (connection->NextPiece >= pieces_.size())
+        Finish(connection);
     return true;
 }
 
 void TestScoreServer::CloseConnection()
 {
-    FinishReply();
+    if (Connection* connection = WaitingConnection())
+        Finish(connection);
 }
 
-void TestScoreServer::FinishReply()
+// What was written still goes out before the close; the connection leaves the list when it has closed.
+void TestScoreServer::Finish(Connection* connection)
 {
-    if (connection_ == nullptr)
-        return;
-    QTcpSocket* socket = connection_;
-    connection_ = nullptr;
-    socket->disconnectFromHost();
+    connection->Socket->disconnectFromHost();
 }
 
 QByteArray TestScoreServer::Reply(const QStringList& rows)

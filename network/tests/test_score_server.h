@@ -6,25 +6,25 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QTcpSocket>
 
 class QTcpServer;
 
-// A score server for tests, on 127.0.0.1 at a port of its own (ephemeral), serving one connection at a time
-// the way the real one does: it reads one request (the lines up to the first empty line, then as many body
+// A score server for tests, on 127.0.0.1 at a port of its own (ephemeral), answering the way the real one
+// does: on each connection it reads one request (the lines up to the first empty line, then as many body
 // bytes as "Content-Length:" says), records it, writes the canned reply and closes the connection.
+// Connections are served side by side, so a browser view's own connections never hold up a socket's.
 //
 //     TestScoreServer server;               // listening, and the program's score server until it goes
 //     server.SetReply(TestScoreServer::Reply({"1234,45,Q1AA,2011/01/31,Q1AA"}));
 //     ... run the command ...
 //     QTRY_COMPARE(server.Requests().size(), 1);
 //
-// With SetManualPieces(true) the reply waits: each SendNextPiece() writes one piece, so that a test can let
-// the client read it before the next one comes; the connection closes after the last piece, or with
-// CloseConnection() (with no pieces, only then). Otherwise the whole reply goes at once and the connection
-// closes right after it (at once, with no pieces).
+// With SetManualPieces(true) replies wait: each SendNextPiece() writes one piece to the oldest connection
+// whose request has arrived, so that a test can let the client read it before the next one comes; that
+// connection closes after the last piece, or with CloseConnection() (with no pieces, only then). Otherwise
+// the whole reply goes at once and the connection closes right after it (at once, with no pieces).
 class TestScoreServer : public QObject
 {
     Q_OBJECT
@@ -41,18 +41,19 @@ public:
     void SetReply(const QByteArray& reply) { SetReplyPieces({reply}); }
     void SetReplyPieces(const QList<QByteArray>& pieces) { pieces_ = pieces; }
     void SetManualPieces(bool manual) { manual_ = manual; }
-    // Writes the next piece of the reply on the connection that has sent its request; false when there is
-    // no such connection or no piece left. After the last piece the connection closes.
+    // Writes the next piece of the reply to the oldest connection that has sent its request and waits;
+    // false when there is none. After the last piece that connection closes.
     bool SendNextPiece();
-    // Closes the present connection from the server's side.
+    // Closes that connection from the server's side.
     void CloseConnection();
 
-    // The complete requests, in order, byte for byte.
+    // The complete requests, in the order they arrived, byte for byte; also what a client that closed early
+    // had sent.
     QList<QByteArray> Requests() const { return requests_; }
     QByteArray LastRequest() const { return requests_.isEmpty() ? QByteArray() : requests_.last(); }
     int Connections() const { return connections_; }
-    // The request has arrived and its reply has not been finished.
-    bool Waiting() const { return connection_ != nullptr && requestDone_; }
+    // A connection has sent its request and its reply has not been finished.
+    bool Waiting() const { return WaitingConnection() != nullptr; }
 
     // A reply as the score server writes it: a status line and headers, blank lines so that the first row
     // stands at line 8, the rows, each ended by CR LF.
@@ -66,15 +67,21 @@ signals:
     void RequestReceived(const QByteArray& request);
 
 private:
+    struct Connection
+    {
+        QTcpSocket* Socket;
+        QByteArray Received;
+        bool RequestDone = false;
+        qsizetype NextPiece = 0;
+    };
+
     void Accept();
-    void ReadRequest();
-    void FinishReply();
+    void ReadRequest(Connection* connection);
+    void Finish(Connection* connection);
+    Connection* WaitingConnection() const;
 
     QTcpServer* server_;
-    QPointer<QTcpSocket> connection_;
-    QByteArray received_;
-    bool requestDone_ = false;
-    qsizetype nextPiece_ = 0;
+    QList<Connection*> open_; // in the order they were accepted
     QList<QByteArray> pieces_;
     bool manual_ = false;
     QList<QByteArray> requests_;
