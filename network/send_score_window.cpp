@@ -1,8 +1,337 @@
 #include "send_score_window.h"
 
+#include "base_call.h"
+#include "main_window.h"
+#include "score_server.h"
+#include "score_upload.h"
+#include "server_request.h"
+#include "ui/buttons.h"
+#include "ui/guard.h"
+#include "ui/label.h"
+#include "ui/look.h"
+#include "ui/upper_case_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+
 TForm7* Form7 = nullptr;
+
+namespace {
+const QString ConnectingText = QStringLiteral("Connecting..");
+const QString ConnectionFailedText = QStringLiteral("Connection Failed.");
+
+// The old library's system colours: a cleared banner takes the face of the buttons, the verdict that did
+// not improve the record the colour of an active title bar, for which the selection colour stands in.
+QColor ButtonFaceColor()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
+
+QColor ActiveCaptionColor()
+{
+    return QApplication::palette().color(QPalette::Highlight);
+}
+
+void SetBanner(Label* banner, const QColor& background, const QColor& textColor, const QString& text)
+{
+    QPalette palette = banner->palette();
+    palette.setColor(QPalette::Window, background);
+    banner->setPalette(palette);
+    banner->SetColor(textColor);
+    banner->setText(text);
+}
+
+Label* ValueLabel(QWidget* frame, const QString& text, int top)
+{
+    auto* value = new Label(frame, text, QRect(8, top, 80, 20));
+    value->setFont(ArialFont(16, Bold));
+    value->SetAlignment(Qt::AlignRight);
+    return value;
+}
+
+Label* BannerLabel(QWidget* frame, const QString& text)
+{
+    auto* banner = new Label(frame, text, QRect(128, 18, 160, 16));
+    banner->setAutoFillBackground(true);
+    SetBanner(banner, ButtonFaceColor(), Colors::Black, text);
+    return banner;
+}
+
+QGroupBox* BlockFrame(QWidget* client, const QString& caption, int top)
+{
+    auto* frame = new QGroupBox(caption, client);
+    frame->setGeometry(8, top, 296, 80);
+    new Label(frame, QStringLiteral("pts."), 92, 22);
+    new Label(frame, QStringLiteral("wpm"), 92, 48);
+    return frame;
+}
+
+QString OwnCall()
+{
+    return Form1->Edit2->text();
+}
+} // namespace
 
 TForm7::TForm7() : Form(QStringLiteral("Send Score"), 312, 320, BorderKind::Dialog)
 {
     SetPlacement(Placement::CenterOnMainForm);
+    QWidget* client = Client();
+    client->setFont(ArialFont(12));
+
+    Label1 = new Label(client, QStringLiteral("Your Best Scores"), 8, 8);
+    Label1->setFont(ArialFont(16, BoldItalic));
+    Label12 = new Label(client, QString(), QRect(184, 12, 120, 15));
+    Label12->SetColor(Colors::Navy);
+    Label12->SetAlignment(Qt::AlignRight);
+
+    GroupBox1 = BlockFrame(client, QStringLiteral("20QSOs"), 32);
+    Label2 = ValueLabel(GroupBox1, QStringLiteral("74536"), 18);
+    Label3 = ValueLabel(GroupBox1, QStringLiteral("50"), 44);
+    Label10 = BannerLabel(GroupBox1, QStringLiteral(" "));
+    Button2 = new Button(GroupBox1, QStringLiteral("Ranking"), QRect(128, 46, 75, 25));
+    BitBtn1 = new BitBtn(GroupBox1, QStringLiteral("Send"), QRect(213, 46, 75, 25), ButtonKind::Ok);
+
+    GroupBox2 = BlockFrame(client, QStringLiteral("50QSOs"), 118);
+    Label6 = ValueLabel(GroupBox2, QStringLiteral("74536"), 18);
+    Label7 = ValueLabel(GroupBox2, QStringLiteral("50"), 44);
+    Label11 = BannerLabel(GroupBox2, QString());
+    Button3 = new Button(GroupBox2, QStringLiteral("Ranking"), QRect(128, 46, 75, 25));
+    BitBtn2 = new BitBtn(GroupBox2, QStringLiteral("Send"), QRect(213, 46, 75, 25), ButtonKind::Ok);
+
+    GroupBox3 = BlockFrame(client, QStringLiteral("Monthly Challenge"), 204);
+    Label13 = ValueLabel(GroupBox3, QStringLiteral("74536"), 18);
+    Label14 = ValueLabel(GroupBox3, QStringLiteral("50"), 44);
+    Label17 = BannerLabel(GroupBox3, QString());
+    Button4 = new Button(GroupBox3, QStringLiteral("Ranking"), QRect(128, 46, 75, 25));
+    BitBtn3 = new BitBtn(GroupBox3, QStringLiteral("Send"), QRect(213, 46, 75, 25), ButtonKind::Ok);
+
+    Button1 = new Button(client, QStringLiteral("&Close"), QRect(118, 290, 75, 25));
+    for (BitBtn* send : {BitBtn1, BitBtn2, BitBtn3})
+        send->setDefault(false);
+    SetDefaultButton(Button1);
+
+    Memo1 = new QPlainTextEdit(client);
+    Memo1->setGeometry(312, 0, 185, 89);
+    Memo1->hide();
+
+    ClientSocket1 = new TClientSocket(this);
+
+    connect(Button1, &QPushButton::clicked, this, Guarded(this, &TForm7::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, Guarded(this, &TForm7::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, Guarded(this, &TForm7::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, Guarded(this, &TForm7::Button4Click));
+    connect(BitBtn1, &QPushButton::clicked, this, Guarded(this, &TForm7::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Guarded(this, &TForm7::BitBtn2Click));
+    connect(BitBtn3, &QPushButton::clicked, this, Guarded(this, &TForm7::BitBtn3Click));
+    connect(ClientSocket1, &TClientSocket::Connecting, this, Guarded(this, &TForm7::ClientSocket1Connecting));
+    connect(ClientSocket1, &TClientSocket::Connect, this, Guarded(this, &TForm7::ClientSocket1Connect));
+    connect(ClientSocket1, &TClientSocket::Read, this, Guarded(this, &TForm7::ClientSocket1Read));
+    connect(ClientSocket1, &TClientSocket::Error, this, Guarded(this, &TForm7::ClientSocket1Error));
+
+    // A "Ranking" button is usable exactly while its menu item is: both are off while that ranking is asked for.
+    if (Form1) {
+        const QList<std::pair<Button*, QAction*>> rankings = {
+            {Button2, Form1->NetWork20QSOs1}, {Button3, Form1->NetWork50QSOs1}, {Button4, Form1->MonthlyRanking1}};
+        for (const auto& [button, item] : rankings) {
+            button->setEnabled(item->isEnabled());
+            connect(item, &QAction::enabledChanged, button, &QWidget::setEnabled);
+        }
+    }
+}
+
+bool TForm7::event(QEvent* event)
+{
+    const bool handled = Form::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        RunGuarded([this] { FormActivate(); });
+    return handled;
+}
+
+TForm7::Block TForm7::BlockOf(BestRecord record) const
+{
+    switch (record) {
+    case BestRecord::Trial20:
+        return {Label2, Label3, Label10, BitBtn1};
+    case BestRecord::Trial50:
+        return {Label6, Label7, Label11, BitBtn2};
+    case BestRecord::Monthly:
+        break;
+    }
+    return {Label13, Label14, Label17, BitBtn3};
+}
+
+TForm7::Block TForm7::BlockOfSendKind(const QString& sendKind) const
+{
+    if (sendKind == Send20Kind)
+        return BlockOf(BestRecord::Trial20);
+    if (sendKind == Send50Kind)
+        return BlockOf(BestRecord::Trial50);
+    return BlockOf(BestRecord::Monthly);
+}
+
+void TForm7::ClearBanner(const Block& block)
+{
+    SetBanner(block.Banner, ButtonFaceColor(), block.Banner->Color(), QString());
+    Label12->setText(QString());
+}
+
+void TForm7::Refuse(const Block& block, const QString& text)
+{
+    block.Score->setText(text);
+    block.MaxWpm->setText(text);
+    ClearBanner(block);
+    block.Send->setEnabled(false);
+}
+
+// The captions remember what was shown: only a record that shows something new may be sent (again).
+void TForm7::ShowValue(const Block& block, Label* value, const QString& text)
+{
+    if (value->text() == text)
+        return;
+    value->setText(text);
+    ClearBanner(block);
+    block.Send->setEnabled(true);
+}
+
+void TForm7::CheckBlock(BestRecord record, const QString& ownCall)
+{
+    const Block block = BlockOf(record);
+    const RecordView view = CheckBestRecord(record, ownCall);
+    if (!view.Valid) {
+        Refuse(block, view.ScoreText);
+        return;
+    }
+    ShowValue(block, block.Score, view.ScoreText);
+    ShowValue(block, block.MaxWpm, view.MaxWpmText);
+}
+
+void TForm7::CheckTrialBlocks()
+{
+    const QString ownCall = OwnCall();
+    CheckBlock(BestRecord::Trial20, ownCall);
+    CheckBlock(BestRecord::Trial50, ownCall);
+}
+
+void TForm7::ShowInFront()
+{
+    show();
+    raise();
+    activateWindow();
+    Button1->setFocus();
+}
+
+void TForm7::FormActivate()
+{
+    Label12->setText(QString());
+    const QString ownCall = OwnCall();
+    Label1->setText(BaseCall(ownCall) + QStringLiteral("'s High Scores"));
+    CheckBlock(BestRecord::Trial20, ownCall);
+    CheckBlock(BestRecord::Trial50, ownCall);
+    CheckBlock(BestRecord::Monthly, ownCall);
+}
+
+void TForm7::FormClose()
+{
+    Label12->setText(QString());
+}
+
+void TForm7::Button1Click()
+{
+    close();
+}
+
+void TForm7::Button2Click()
+{
+    Form1->NetWork20QSOs1->trigger();
+}
+
+void TForm7::Button3Click()
+{
+    Form1->NetWork50QSOs1->trigger();
+}
+
+void TForm7::Button4Click()
+{
+    Form1->MonthlyRanking1->trigger();
+}
+
+void TForm7::BitBtn1Click()
+{
+    StartUpload(Send20Kind);
+}
+
+void TForm7::BitBtn2Click()
+{
+    StartUpload(Send50Kind);
+}
+
+void TForm7::BitBtn3Click()
+{
+    StartUpload(SendMonthlyKind);
+}
+
+// One upload at a time: a Send pressed while one is under way would send nothing (the socket is busy) and
+// yet move that upload's verdict to its own block.
+void TForm7::StartUpload(const QString& sendKind)
+{
+    if (ClientSocket1->Active())
+        return;
+    SendKind = sendKind;
+    ClientSocket1->Open();
+}
+
+void TForm7::ClientSocket1Connecting()
+{
+    Label12->setText(ConnectingText);
+}
+
+// The record goes out as the file holds it now. When there is nothing to send the connection is given up
+// at once: left open, whatever the server said at last would be shown as the verdict on a record never sent.
+void TForm7::ClientSocket1Connect()
+{
+    SendPending = true;
+    Label12->setText(QString());
+    std::optional<ScoreUploadRequest> request;
+    try {
+        request = PlanScoreUpload(SendKind, OwnCall());
+    } catch (...) {
+        SendPending = false;
+        ClientSocket1->Close();
+        throw;
+    }
+    if (!request) {
+        SendPending = false;
+        ClientSocket1->Close();
+        return;
+    }
+    for (const QByteArray& part : PostRequest(RequestTarget(ScoreServerAddress().Host, request->Path), request->Body))
+        ClientSocket1->SendBuf(part);
+}
+
+// Only the first piece of a reply is judged (the server puts its verdict there); the rest of that reply
+// is not read.
+void TForm7::ClientSocket1Read(const QString& Text)
+{
+    if (!SendPending)
+        return;
+    Memo1->setPlainText(Text);
+    SendResult = UploadVerdict(Text, SendResult);
+    Label12->setText(QString());
+    const Block block = BlockOfSendKind(SendKind);
+    if (VerdictImproved(SendResult))
+        SetBanner(block.Banner, Colors::Red, Qt::white, ImprovedText);
+    else
+        SetBanner(block.Banner, ActiveCaptionColor(), Qt::white, NotExceededText);
+    block.Send->setEnabled(false);
+    SendPending = false;
+    Memo1->clear();
+}
+
+void TForm7::ClientSocket1Error(SocketErrorEvent /*ErrorEvent*/, int& ErrorCode)
+{
+    Label12->setText(ConnectionFailedText);
+    ErrorCode = 0;
 }

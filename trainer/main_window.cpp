@@ -15,6 +15,7 @@
 #include "options_window.h"
 #include "own_call.h"
 #include "random.h"
+#include "send_score_window.h"
 #include "settings_file.h"
 #include "text_lines.h"
 #include "trial_modes.h"
@@ -460,7 +461,11 @@ void TForm1::Options1Click()
     Form8->BitBtn2->setFocus();
 }
 
-void TForm1::SendScore1Click() {}
+void TForm1::SendScore1Click()
+{
+    Form7->CheckTrialBlocks();
+    Form7->ShowInFront();
+}
 
 void TForm1::NetWork20QSOs1Click()
 {

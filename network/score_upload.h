@@ -1,0 +1,48 @@
+#ifndef NETWORK_SCORE_UPLOAD_H
+#define NETWORK_SCORE_UPLOAD_H
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The upload of one best record to the score server and the server's verdict on it. A record is sent as the
+// file stores it: the server decodes the lines with the same encodings and checks the copies itself.
+
+// The record an upload sends, as the send-score window names it: "20", "50" or "mon".
+inline const QString Send20Kind = QStringLiteral("20");
+inline const QString Send50Kind = QStringLiteral("50");
+inline const QString SendMonthlyKind = QStringLiteral("mon");
+
+// The fields of a body are joined by "=", with nothing before the first, after the last or at the end.
+//
+// ScoreUpload: lines 1 to 8 of a TrialBestScoreFile as stored, the BaseCall of the own call sign now, and
+// "ranking" + kind + ".csv", the ranking the record belongs to. Raises FileError for fewer than eight lines.
+QString ScoreUploadBody(const QStringList& lines, const QString& ownCall, const QString& sendKind);
+// MonthlyUpload: line 1, lines 2 and 3 (max WPM), the year and the month of the stored day (line 4 decoded)
+// as decimal text, lines 6 and 7 (score), the BaseCall. Lines 4 and 5 themselves are not sent. Raises
+// FileError for fewer than seven lines, ConvertError for a line 4 that is no decimal integer.
+QString MonthlyUploadBody(const QStringList& lines, const QString& ownCall);
+
+// Where an upload goes and what it carries.
+struct ScoreUploadRequest
+{
+    QString Path;
+    QString Body;
+};
+
+// The upload of the kind's record for the own call sign, read from its best-score file now (the kind "20"
+// or "50" a trial file, any other the monthly file); nothing when the file does not exist. Raises FileError
+// and ConvertError.
+std::optional<ScoreUploadRequest> PlanScoreUpload(const QString& sendKind, const QString& ownCall);
+
+// The verdict after a piece of reply text: its last non-empty line among lines 8 to 100, or `previous`
+// when that range holds none.
+QString UploadVerdict(const QString& replyPiece, const QString& previous);
+// The record improved on the user's own record on the server.
+bool VerdictImproved(const QString& verdict);
+
+inline const QString ImprovedText = QStringLiteral(" Improved on your own record! ");
+inline const QString NotExceededText = QStringLiteral(" NOT exceeded your own record. ");
+
+#endif

@@ -1,0 +1,353 @@
+#include "best_score_file.h"
+#include "client_socket.h"
+#include "clock.h"
+#include "day_number.h"
+#include "fake_keytone.h"
+#include "main_window.h"
+#include "network_ranking_20_window.h"
+#include "score_server.h"
+#include "send_score_window.h"
+#include "test_score_server.h"
+#include "text_lines.h"
+#include "trial_modes.h"
+#include "ui/buttons.h"
+#include "ui/dialog_recorder.h"
+#include "ui/label.h"
+#include "ui/look.h"
+#include "ui/upper_case_edit.h"
+#include "window_test_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString OwnCall = QStringLiteral("QQ1ABC/P");
+const QDate Today(2011, 3, 15);
+const QString Improved = QStringLiteral(" Improved on your own record! ");
+const QString NotExceeded = QStringLiteral(" NOT exceeded your own record. ");
+
+QString FileOf(int mode)
+{
+    return mode == MonthlyModeIndex ? MonthlyBestScoreFileName(OwnCall) : TrialBestScoreFileName(OwnCall, mode);
+}
+
+// A best-score file as the score sheet writes it, with the call sign as typed then.
+void WriteRecord(int mode, const QString& call, int score, int maxWpm)
+{
+    const QString scoreText = QString::number(score);
+    const QString maxWpmText = QString::number(maxWpm);
+    SaveLines(FileOf(mode), mode == MonthlyModeIndex
+                                ? MonthlyBestScoreLines(call, scoreText, maxWpmText, DayNumberOfDate(Today), Today)
+                                : TrialBestScoreLines(call, scoreText, maxWpmText));
+}
+
+QList<QByteArray> StoredLines(int mode)
+{
+    QFile file(FileOf(mode));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n') : QList<QByteArray>();
+}
+
+QByteArray Line(const QList<QByteArray>& lines, int number)
+{
+    return lines.at(number - 1).chopped(1); // without its CR
+}
+
+QByteArray Post(const QByteArray& path, const QByteArray& body)
+{
+    return "POST http://127.0.0.1" + path + " HTTP/1.0\nContent-Length: " + QByteArray::number(body.size()) + "\n\n" +
+           body;
+}
+
+// What the server must receive for a record: its stored lines byte for byte, the base call sign and, for a
+// trial record, its ranking.
+QByteArray ExpectedUpload(int mode)
+{
+    const QList<QByteArray> lines = StoredLines(mode);
+    if (mode == MonthlyModeIndex)
+        return Post("/cgi-bin/zrt/cw_velmo_mon.cgi", Line(lines, 1) + "=" + Line(lines, 2) + "=" + Line(lines, 3) +
+                                                         "=2011=3=" + Line(lines, 6) + "=" + Line(lines, 7) +
+                                                         "=QQ1ABC");
+    QByteArray body;
+    for (int number = 1; number <= 8; ++number)
+        body += Line(lines, number) + "=";
+    return Post("/cgi-bin/zrt/cw_velmo3.cgi",
+                body + "QQ1ABC=ranking" + (mode == Trial20ModeIndex ? "20" : "50") + ".csv");
+}
+
+struct BlockControls
+{
+    Label* Score;
+    Label* MaxWpm;
+    Label* Banner;
+    BitBtn* Send;
+};
+
+BlockControls Block(int mode)
+{
+    switch (mode) {
+    case Trial20ModeIndex:
+        return {Form7->Label2, Form7->Label3, Form7->Label10, Form7->BitBtn1};
+    case Trial50ModeIndex:
+        return {Form7->Label6, Form7->Label7, Form7->Label11, Form7->BitBtn2};
+    default:
+        return {Form7->Label13, Form7->Label14, Form7->Label17, Form7->BitBtn3};
+    }
+}
+
+QColor Background(Label* banner)
+{
+    return banner->palette().color(QPalette::Window);
+}
+
+bool Cleared(Label* banner)
+{
+    return banner->text().isEmpty() && Background(banner) == QApplication::palette().color(QPalette::Button);
+}
+} // namespace
+
+class SendScoreWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        FakeKeytoneReset();
+        dialogs.Clear();
+        folder = std::make_unique<WindowTestFolder>();
+        SetNow(QDateTime(Today, QTime(10, 0)));
+        server = std::make_unique<TestScoreServer>();
+        QVERIFY(server->IsListening());
+        CreateWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->Edit2->setText(OwnCall);
+    }
+
+    void cleanup()
+    {
+        folder.reset();
+        server.reset();
+        SetNow(QDateTime());
+        QCOMPARE(dialogs.Errors, QStringList());
+    }
+
+    void sendScoreShowsTheCheckedRecords()
+    {
+        WriteRecord(Trial20ModeIndex, QStringLiteral("QQ9/QQ1ABC"), 12345, 47);
+        WriteRecord(Trial50ModeIndex, QStringLiteral("QQ1XYZ"), 500, 30);
+        OpenWindow();
+
+        QCOMPARE(Form7->Label1->text(), QStringLiteral("QQ1ABC's High Scores"));
+        QCOMPARE(Form7->Label2->text(), QStringLiteral("12345"));
+        QCOMPARE(Form7->Label3->text(), QStringLiteral("47"));
+        QVERIFY(Form7->BitBtn1->isEnabled());
+        QCOMPARE(Form7->Label6->text(), QStringLiteral("xxxxx"));
+        QCOMPARE(Form7->Label7->text(), QStringLiteral("xxxxx"));
+        QVERIFY(!Form7->BitBtn2->isEnabled());
+        QCOMPARE(Form7->Label13->text(), QStringLiteral("-----"));
+        QCOMPARE(Form7->Label14->text(), QStringLiteral("-----"));
+        QVERIFY(!Form7->BitBtn3->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), Form7->Button1);
+    }
+
+    void uploadSendsTheStoredRecordAndShowsTheVerdict_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<QColor>("background");
+        const QColor activeCaption = QApplication::palette().color(QPalette::Highlight);
+        QTest::newRow("20 QSOs improved") << Trial20ModeIndex << "1" << Improved << Colors::Red;
+        QTest::newRow("50 QSOs not exceeded") << Trial50ModeIndex << "0" << NotExceeded << activeCaption;
+        QTest::newRow("monthly improved") << MonthlyModeIndex << "1" << Improved << Colors::Red;
+        QTest::newRow("a one with a blank is no improvement")
+            << Trial20ModeIndex << "1 " << NotExceeded << activeCaption;
+    }
+
+    void uploadSendsTheStoredRecordAndShowsTheVerdict()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, verdict);
+        QFETCH(QString, banner);
+        QFETCH(QColor, background);
+        for (int kind : {Trial20ModeIndex, Trial50ModeIndex, MonthlyModeIndex})
+            WriteRecord(kind, OwnCall, 9876, 52);
+        OpenWindow();
+        server->SetReply(TestScoreServer::Reply({verdict}));
+
+        const BlockControls block = Block(mode);
+        block.Send->click();
+        QTRY_COMPARE(block.Banner->text(), banner);
+        QCOMPARE(server->Requests(), QList<QByteArray>{ExpectedUpload(mode)});
+        QCOMPARE(Background(block.Banner), background);
+        QCOMPARE(block.Banner->Color(), QColor(Qt::white));
+        QVERIFY(!block.Send->isEnabled());
+        QCOMPARE(Form7->Label12->text(), QString());
+        for (int other : {Trial20ModeIndex, Trial50ModeIndex, MonthlyModeIndex})
+            if (other != mode)
+                QVERIFY(Cleared(Block(other).Banner) && Block(other).Send->isEnabled());
+
+        // The same record is not offered again; a new best is.
+        Reactivate();
+        QCOMPARE(block.Banner->text(), banner);
+        QVERIFY(!block.Send->isEnabled());
+        WriteRecord(mode, OwnCall, 9877, 52);
+        Reactivate();
+        QCOMPARE(block.Score->text(), QStringLiteral("9877"));
+        QVERIFY(Cleared(block.Banner));
+        QVERIFY(block.Send->isEnabled());
+    }
+
+    void aConnectionThatFailsShowsConnectionFailed()
+    {
+        WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
+        OpenWindow();
+        SetScoreServerAddress({QStringLiteral("127.0.0.1"), TestScoreServer::RefusingPort()});
+        Form7->BitBtn1->click();
+        QTRY_COMPARE(Form7->Label12->text(), QStringLiteral("Connection Failed."));
+        QVERIFY(Cleared(Form7->Label10));
+        QVERIFY(Form7->BitBtn1->isEnabled());
+
+        Form7->Button1->click();
+        QVERIFY(!Form7->isVisible());
+        QCOMPARE(Form7->Label12->text(), QString());
+    }
+
+    void onlyTheFirstPieceOfTheReplyIsJudged()
+    {
+        WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
+        OpenWindow();
+        server->SetManualPieces(true);
+        server->SetReplyPieces({TestScoreServer::Reply({"0"}), "\r\n1\r\n"});
+        QStringList connecting;
+        connect(Form7->ClientSocket1, &TClientSocket::Connecting, this,
+                [&connecting] { connecting << Form7->Label12->text(); });
+        Form7->BitBtn1->click();
+        QTRY_VERIFY(server->Waiting());
+        QCOMPARE(connecting, QStringList{QStringLiteral("Connecting..")});
+        QCOMPARE(Form7->Label12->text(), QString());
+        QVERIFY(server->SendNextPiece());
+        QTRY_COMPARE(Form7->Label10->text(), NotExceeded);
+        QVERIFY(server->SendNextPiece());
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(Form7->Label10->text(), NotExceeded);
+        QCOMPARE(Form7->Label12->text(), QString());
+    }
+
+    void aReplyWithoutVerdictKeepsThePreviousOne()
+    {
+        WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
+        WriteRecord(Trial50ModeIndex, OwnCall, 9876, 52);
+        OpenWindow();
+        server->SetReply(TestScoreServer::Reply({"1"}));
+        Form7->BitBtn1->click();
+        QTRY_COMPARE(Form7->Label10->text(), Improved);
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        server->SetReply("HTTP/1.0 500 Internal Server Error\r\n\r\n");
+        Form7->BitBtn2->click();
+        QTRY_COMPARE(Form7->Label11->text(), Improved);
+    }
+
+    void sendDuringAnUploadKeepsItsVerdictOnItsOwnRecord()
+    {
+        WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
+        WriteRecord(Trial50ModeIndex, OwnCall, 9876, 52);
+        OpenWindow();
+        server->SetManualPieces(true);
+        server->SetReply(TestScoreServer::Reply({"1"}));
+        Form7->BitBtn1->click();
+        QTRY_VERIFY(server->Waiting());
+        Form7->BitBtn2->click();
+        QVERIFY(server->SendNextPiece());
+        QTRY_COMPARE(Form7->Label10->text(), Improved);
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QVERIFY(Cleared(Form7->Label11));
+        QVERIFY(Form7->BitBtn2->isEnabled());
+        QCOMPARE(server->Requests(), QList<QByteArray>{ExpectedUpload(Trial20ModeIndex)});
+    }
+
+    void aRecordGoneBeforeTheConnectionSendsNothingAndHangsUp()
+    {
+        WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
+        OpenWindow();
+        QVERIFY(QFile::remove(FileOf(Trial20ModeIndex)));
+        server->SetReply(TestScoreServer::Reply({"1"}));
+        Form7->BitBtn1->click();
+        QTRY_COMPARE(server->Connections(), 1);
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(server->Requests(), QList<QByteArray>());
+        QVERIFY(Cleared(Form7->Label10));
+        QCOMPARE(Form7->Label12->text(), QString());
+    }
+
+    void aMonthlyRecordWhoseDayIsNoNumberIsReportedAndNotSent()
+    {
+        WriteRecord(MonthlyModeIndex, OwnCall, 9876, 52);
+        OpenWindow();
+        QStringList lines = LoadLines(FileOf(MonthlyModeIndex));
+        lines[3] = QStringLiteral("x");
+        SaveLines(FileOf(MonthlyModeIndex), lines);
+        Form7->BitBtn3->click();
+        QTRY_COMPARE(dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value.")});
+        dialogs.Clear();
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(server->Requests(), QList<QByteArray>());
+        QVERIFY(Cleared(Form7->Label17));
+    }
+
+    void rankingButtonsRunTheirMenuItems_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("20 QSOs") << 2 << QByteArray("/cgi-bin/zrt/cw_velmo3.cgi?ranking20.csv");
+        QTest::newRow("50 QSOs") << 3 << QByteArray("/cgi-bin/zrt/cw_velmo3.cgi?ranking50.csv");
+        QTest::newRow("monthly") << 4 << QByteArray("/cgi-bin/zrt/cw_velmo_mon.cgi");
+    }
+
+    void rankingButtonsRunTheirMenuItems()
+    {
+        QFETCH(int, button);
+        QFETCH(QByteArray, path);
+        OpenWindow();
+        QPushButton* ranking = button == 2 ? Form7->Button2 : (button == 3 ? Form7->Button3 : Form7->Button4);
+        server->SetManualPieces(true);
+        ranking->click();
+        QTRY_VERIFY(server->Waiting());
+        QCOMPARE(server->Requests(), QList<QByteArray>{"GET http://127.0.0.1" + path + " HTTP/1.0\n\n"});
+        // While its ranking is asked for, the button is off with its menu item; the others stay on.
+        QVERIFY(!ranking->isEnabled());
+        for (QPushButton* other : {Form7->Button2, Form7->Button3, Form7->Button4})
+            if (other != ranking)
+                QVERIFY(other->isEnabled());
+        server->CloseConnection();
+        QTRY_VERIFY(ranking->isEnabled());
+    }
+
+private:
+    void OpenWindow()
+    {
+        Form1->SendScore1->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(Form7));
+    }
+
+    // The user goes to the main window and comes back.
+    void Reactivate()
+    {
+        Form1->activateWindow();
+        QTRY_VERIFY(Form1->isActiveWindow());
+        Form7->activateWindow();
+        QTRY_VERIFY(Form7->isActiveWindow());
+    }
+
+    std::unique_ptr<WindowTestFolder> folder;
+    std::unique_ptr<TestScoreServer> server;
+    DialogRecorder dialogs;
+};
+
+QTEST_MAIN(SendScoreWindowTest)
+#include "send_score_window_test.moc"
