@@ -1,8 +1,215 @@
 #include "communication_room.h"
 
+#include "about_box.h"
+#include "client_socket.h"
+#include "comment_post.h"
+#include "local_monthly_ranking_window.h"
+#include "local_ranking_20_window.h"
+#include "local_ranking_50_window.h"
+#include "main_window.h"
+#include "network_monthly_ranking_window.h"
+#include "network_ranking_20_window.h"
+#include "network_ranking_50_window.h"
+#include "options_window.h"
+#include "ranking_clear_window.h"
+#include "score_server.h"
+#include "score_sheet.h"
+#include "send_score_window.h"
+#include "ui/buttons.h"
+#include "ui/dialogs.h"
+#include "ui/guard.h"
+#include "ui/key_events.h"
+#include "ui/label.h"
+#include "ui/look.h"
+#include "ui/upper_case_edit.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
 TForm12* Form12 = nullptr;
+
+namespace {
+const QString EnglishNotice =
+    QStringLiteral("You cannot insert line feeds, but you can write quite long sentence in 1line.");
+const QString JapaneseNotice = QStringLiteral("改行することはできませんが、１行にかなり長い文章を書くことが出来ます。");
+const QString ConnectionFailed = QStringLiteral("Connection Failed.");
+
+// The room's comment fonts. Where the Windows gothic is missing, the IPA gothic stands in for it.
+QFont CommentFont(bool japanese)
+{
+    if (!japanese)
+        return ArialFont(12);
+    QFont font = PixelFont(QStringLiteral("MS Gothic"), 12);
+    font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
+    return font;
+}
+
+// Two green arrows chasing each other round a circle; the disabled state is the icon's grey copy.
+QIcon ReloadGlyph()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor green(0, 160, 0);
+    const QRectF circle(2.5, 2.5, 11, 11);
+    painter.setPen(QPen(green, 2, Qt::SolidLine, Qt::FlatCap));
+    painter.drawArc(circle, 20 * 16, 140 * 16);
+    painter.drawArc(circle, 200 * 16, 140 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(green);
+    painter.drawPolygon(QPolygonF({QPointF(1, 7), QPointF(6, 7), QPointF(3.5, 10.5)}));
+    painter.drawPolygon(QPolygonF({QPointF(15, 9), QPointF(10, 9), QPointF(12.5, 5.5)}));
+    return QIcon(pixmap);
+}
+} // namespace
+
+QList<QWidget*> CommunicationRoomLockedWindows()
+{
+    return {Form1, Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form9, Form10, Form11, Form13};
+}
 
 TForm12::TForm12() : Form(QStringLiteral("Communication Room"), 590, 319, BorderKind::Dialog)
 {
     SetPlacement(Placement::CenterOnMainForm);
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+    CreateControls();
+    connect(Edit1, &QLineEdit::textChanged, this, Guarded(this, &TForm12::Edit1Change));
+    OnKeyPress(Edit1, this, &TForm12::Edit1KeyPress);
+    connect(BitBtn1, &QPushButton::clicked, this, Guarded(this, &TForm12::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, Guarded(this, &TForm12::BitBtn2Click));
+    connect(Button1, &QPushButton::clicked, this, Guarded(this, &TForm12::Button1Click));
+    connect(ClientSocket1, &TClientSocket::Connecting, this, Guarded(this, &TForm12::ClientSocket1Connecting));
+    connect(ClientSocket1, &TClientSocket::Connect, this, Guarded(this, &TForm12::ClientSocket1Connect));
+    connect(ClientSocket1, &TClientSocket::Read, this, Guarded(this, &TForm12::ClientSocket1Read));
+    connect(ClientSocket1, &TClientSocket::Disconnect, this, Guarded(this, &TForm12::ClientSocket1Disconnect));
+    connect(ClientSocket1, &TClientSocket::Error, this, Guarded(this, &TForm12::ClientSocket1Error));
+}
+
+void TForm12::CreateControls()
+{
+    QWidget* client = Client();
+    // The view starts its browser engine only with the first page, so a room never opened costs nothing.
+    WebBrowser1 = new QWebEngineView(client);
+    WebBrowser1->setGeometry(0, 0, 593, 257);
+    Label1 = new Label(client, QStringLiteral("Comment"), 6, 267);
+    Label1->setFont(ArialFont(12));
+    Edit1 = new QLineEdit(client);
+    Edit1->setGeometry(64, 264, 521, 23);
+    Label2 = new Label(client, QString(), 321, 304);
+    Label2->SetAlignment(Qt::AlignRight);
+    BitBtn1 = new BitBtn(client, QStringLiteral("&Send"), QRect(326, 291, 81, 25));
+    BitBtn1->setIcon(CheckGlyph());
+    BitBtn2 = new BitBtn(client, QStringLiteral("&Reload"), QRect(414, 291, 81, 25));
+    BitBtn2->setIcon(ReloadGlyph());
+    Button1 = new Button(client, QStringLiteral("&Close"), QRect(503, 291, 81, 25));
+    for (QWidget* control :
+         {static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(BitBtn2), static_cast<QWidget*>(Button1)})
+        control->setFont(ArialFont(12));
+    setTabOrder(Button1, BitBtn1);
+    setTabOrder(BitBtn1, WebBrowser1);
+    setTabOrder(WebBrowser1, Edit1);
+    setTabOrder(Edit1, BitBtn2);
+    ClientSocket1 = new TClientSocket(this);
+}
+
+void TForm12::OpenRoom(bool japanese)
+{
+    Edit1->setAttribute(Qt::WA_InputMethodEnabled, japanese);
+    Edit1->setFont(CommentFont(japanese));
+    Edit1->clear();
+    BitBtn1->setEnabled(false);
+    // The window shows no icon, so the server is not asked for one.
+    WebBrowser1->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    WebBrowser1->load(BoardPageUrl(ScoreServerAddress(), japanese));
+    show();
+    WebBrowser1->setFocus();
+}
+
+void TForm12::Edit1Change()
+{
+    BitBtn1->setEnabled(!Edit1->text().isEmpty());
+}
+
+void TForm12::Edit1KeyPress(QChar& Key)
+{
+    if (Key != QLatin1Char('\r'))
+        return;
+    Key = QChar();
+    Beep();
+    ShowMessage(Form1->RoomIsJapanese ? JapaneseNotice : EnglishNotice);
+}
+
+void TForm12::BitBtn1Click()
+{
+    // A second click while the first attempt is still connecting does nothing: the socket is busy.
+    ClientSocket1->Open();
+}
+
+void TForm12::BitBtn2Click()
+{
+    WebBrowser1->reload();
+    WebBrowser1->setFocus();
+}
+
+void TForm12::Button1Click()
+{
+    close();
+    Label2->setText(QString());
+}
+
+void TForm12::FormClose()
+{
+    SetWindowsEnabled(CommunicationRoomLockedWindows(), true);
+}
+
+void TForm12::ClientSocket1Connecting()
+{
+    PostConnected = false;
+    Label2->SetColor(Colors::Blue);
+    Label2->setText(QStringLiteral("Connecting.."));
+}
+
+void TForm12::ClientSocket1Connect()
+{
+    PostConnected = true;
+    Label2->setText(QString());
+    const QList<QByteArray> writes =
+        CommentPostRequest(ScoreServerAddress().Host, Form1->CommentScript, Form1->Edit2->text(), Edit1->text());
+    for (const QByteArray& bytes : writes)
+        ClientSocket1->SendBuf(bytes);
+    // The board script needs a moment to store the comment before the board is read again.
+    Sleep(500);
+    WebBrowser1->reload();
+    Edit1->clear();
+    ClientSocket1->Close();
+}
+
+void TForm12::ClientSocket1Read()
+{
+    ShowPostEnd();
+}
+
+void TForm12::ClientSocket1Disconnect()
+{
+    ShowPostEnd();
+}
+
+void TForm12::ShowPostEnd()
+{
+    Label2->setText(PostConnected ? QString() : ConnectionFailed);
+    PostConnected = false;
+}
+
+void TForm12::ClientSocket1Error(SocketErrorEvent /*ErrorEvent*/, int& ErrorCode)
+{
+    if (!PostConnected) {
+        Label2->SetColor(Colors::Blue);
+        Label2->setText(ConnectionFailed);
+    }
+    ErrorCode = 0;
+    Edit1->clear();
 }

@@ -4,6 +4,8 @@
 #include "call_list.h"
 #include "client_socket.h"
 #include "clock.h"
+#include "comment_post.h"
+#include "communication_room.h"
 #include "errors.h"
 #include "evaluation.h"
 #include "keytone.h"
@@ -482,8 +484,21 @@ void TForm1::MonthlyRanking1Click()
     RequestNetworkRanking(25);
 }
 
-void TForm1::Communication1Click() {}
-void TForm1::Communication2Click() {}
+void TForm1::Communication1Click()
+{
+    SetWindowsEnabled(CommunicationRoomLockedWindows(), false);
+    RoomIsJapanese = false;
+    CommentScript = CommentScriptOf(false);
+    Form12->OpenRoom(false);
+}
+
+void TForm1::Communication2Click()
+{
+    SetWindowsEnabled(CommunicationRoomLockedWindows(), false);
+    RoomIsJapanese = true;
+    CommentScript = CommentScriptOf(true);
+    Form12->OpenRoom(true);
+}
 
 void TForm1::N20QSOs1Click()
 {
