@@ -106,11 +106,6 @@ TForm8::TForm8() : Form(QStringLiteral("CW Velmo Options"), 494, 178, BorderKind
     connect(UpDown1, &UpDown::Click, this, Guarded(this, &TForm8::UpDown1Click));
     connect(UpDown2, &UpDown::Click, this, Guarded(this, &TForm8::UpDown2Click));
     OnKeyPress(LabeledEdit1, this, &TForm8::LabeledEdit1KeyPress);
-    // Form's key preview passes over keys while the focus is on its default or cancel button (it watches
-    // those two for their state), so they hand such keys to the window's key handler themselves. Drop
-    // this once Form previews them too, or the speed keys step twice there.
-    for (BitBtn* button : {BitBtn1, BitBtn2})
-        OnKeyDown(button, [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); });
 }
 
 // Created in their tab order: "&Cancel", "Default Mode", "&Save", then the right-hand group from the call

@@ -13,7 +13,34 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
+// Calls back whenever a watched button is enabled, disabled, shown or hidden.
+class ButtonStateWatch : public QObject
+{
+public:
+    ButtonStateWatch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            changed_();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
 QPointer<Form>& MainFormPointer()
 {
     static QPointer<Form> mainForm;
@@ -31,7 +58,8 @@ Qt::WindowFlags FlagsOf(BorderKind border)
 } // namespace
 
 Form::Form(const QString& caption, int clientWidth, int clientHeight, BorderKind border)
-    : QWidget(nullptr, FlagsOf(border)), client_(new QWidget(this))
+    : QWidget(nullptr, FlagsOf(border)), client_(new QWidget(this)),
+      buttonWatch_(new ButtonStateWatch(this, [this] { UpdateShortcuts(); }))
 {
     setWindowTitle(caption);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -120,7 +148,7 @@ void Form::SetKeyPreview(bool on)
 void Form::Watch(QAbstractButton* button)
 {
     if (button)
-        button->installEventFilter(this);
+        button->installEventFilter(buttonWatch_);
 }
 
 // Enter and Esc go to the default and cancel buttons only while those could take the focus; otherwise
@@ -224,18 +252,6 @@ void Form::keyPressEvent(QKeyEvent* event)
 
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == defaultButton_ || watched == cancelButton_) {
-        switch (event->type()) {
-        case QEvent::EnabledChange:
-        case QEvent::ShowToParent:
-        case QEvent::HideToParent:
-            UpdateShortcuts();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
     if (keyPreview_ && event->type() == QEvent::KeyPress) {
         // The application filter sees the event once for each widget it propagates to: act on the first.
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -94,6 +94,7 @@ private:
     QPointer<QAbstractButton> cancelButton_;
     QList<QShortcut*> defaultKeys_;
     QShortcut* cancelKey_ = nullptr;
+    QObject* buttonWatch_; // a filter of its own, so that key preview sees each key only once
 };
 
 // Enables or disables whole windows, in the order given.
