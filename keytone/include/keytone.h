@@ -26,9 +26,10 @@ extern "C" {
  * volume         0 .. 127, peak amplitude around the midline 128; 0 keys silence
  * speedCpm       10 .. 3000 characters per minute (five times words per minute)
  * cwText         NUL-terminated 8-bit text, never NULL; copied before the call returns. Letters, digits,
- *                punctuation and half-width katakana (Shift-JIS bytes 0xA4..0xDF) are keyed, lower case as
- *                upper case; a blank is a word space; "{200}" is a pause of 200 ms; "[AR]" keys its
- *                characters as one prosign; every other byte is skipped
+ *                punctuation and half-width katakana (Shift-JIS bytes 0xA4..0xDF but for the middle dot
+ *                0xA5 and the small kana 0xA7..0xAF) are keyed, lower case as upper case; a blank is a word
+ *                space; "{200}" is a pause of 200 ms; "[AR]" keys its characters as one prosign; every
+ *                other byte is skipped
  * signalPercent  1 .. 100, share of the volume given to the tone; the rest is noise
  *
  * Result: the length of the message in milliseconds (0 or more) once the device has accepted it, or
