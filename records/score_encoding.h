@@ -29,10 +29,10 @@ struct AffineMap
     std::int32_t Addend;
 };
 
-// The values each encoding must carry exactly, with room to spare. A trial run ends with one answer that
-// is not "Great!!"; before it the speed climbs by 1 or 2 WPM per "Great!!" from 25 up to the keyer's
-// ceiling of 600 WPM (3000 characters a minute), so no run on the built-in list (calls of up to 13
-// characters) reaches 40 million points or a max WPM above 600. Day numbers cover the years 1 to 9999.
+// The values each encoding must carry exactly, with room to spare. Points grow with the speed and with the
+// combo, which a perfect trial run keeps raising; reaching 100 million takes some 900 "Great!!" answers in a
+// row, far past any run a person plays. The speed is capped by the keyer at 600 WPM (3000 characters a
+// minute). Day numbers cover the years 1 to 9999.
 inline constexpr std::int32_t HighestScore = 100'000'000;
 inline constexpr std::int32_t HighestMaxWpm = 10'000;
 inline constexpr std::int32_t LowestDayNumber = -693'593;   // 1 January 1
