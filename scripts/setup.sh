@@ -10,6 +10,7 @@ packages=(
     xvfb xauth
     fonts-liberation fonts-ipafont-gothic
     libgtest-dev libgmock-dev libbenchmark-dev
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
