@@ -23,7 +23,7 @@ TForm2::TForm2() : Form(QStringLiteral("About CW Velmo"), 266, 165, BorderKind::
     Label2 = new Label(GroupBox1, QString(), 148, 24);
     Label2->setFont(ArialFont(13, BoldItalic));
     Label2->setText(QStringLiteral("for windows "));
-    Label3 = new Label(GroupBox1, QStringLiteral("Version 3.0b"), 32, 48);
+    Label3 = new Label(GroupBox1, QStringLiteral("Version " CW_VELMO_RELEASE), 32, 48);
 
     Button1 = new Button(client, QStringLiteral("&Close"), QRect(95, 132, 75, 25));
     SetDefaultButton(Button1);

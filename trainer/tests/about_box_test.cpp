@@ -2,6 +2,7 @@
 #include "fake_keytone.h"
 #include "main_window.h"
 #include "ui/buttons.h"
+#include "ui/label.h"
 #include "ui/upper_case_edit.h"
 #include "window_test_folder.h"
 
@@ -36,7 +37,8 @@ void AboutBoxTest::aboutShowsTheBoxAndEnterClosesIt()
     Form1->About1->trigger();
     QVERIFY(QTest::qWaitForWindowActive(Form2));
     QCOMPARE(QApplication::focusWidget(), Form2->Button1);
-    QVERIFY(Form1->isEnabled()); // no lock: the main window stays usable
+    QCOMPARE(Form2->Label3->text(), QStringLiteral("Version 3.0b")); // the release the build names
+    QVERIFY(Form1->isEnabled());                                     // no lock: the main window stays usable
     QTest::keyClick(Form2->Button1, Qt::Key_Return);
     QVERIFY(!Form2->isVisible());
     QVERIFY(Form1->isVisible());
