@@ -5,6 +5,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 const QString TestScoreServer::UnresolvableHost = QStringLiteral("no such host");
 
 namespace {
@@ -62,7 +67,6 @@ void TestScoreServer::Accept()
         ++connections_;
         auto* connection = new Connection{socket, {}, false, 0};
         open_ << connection;
-        connect(socket, &QTcpSocket::readyRead, this, [this, connection] { ReadRequest(connection); });
         connect(socket, &QTcpSocket::disconnected, this, [this, connection] {
             // A client that closes early leaves what it sent on record.
             if (!connection->RequestDone && !connection->Received.isEmpty())
@@ -71,6 +75,11 @@ void TestScoreServer::Accept()
             connection->Socket->deleteLater();
             delete connection;
         });
+        if (behaviour_ == Behaviour::CloseAtOnce) {
+            Finish(connection);
+            continue;
+        }
+        connect(socket, &QTcpSocket::readyRead, this, [this, connection] { ReadRequest(connection); });
         ReadRequest(connection);
     }
 }
@@ -86,6 +95,12 @@ void TestScoreServer::ReadRequest(Connection* connection)
     connection->RequestDone = true;
     requests_ << connection->Received;
     emit RequestReceived(connection->Received);
+    if (behaviour_ == Behaviour::NeverAnswer)
+        return;
+    if (behaviour_ == Behaviour::Flood) {
+        Flood(connection);
+        return;
+    }
     if (manual_)
         return;
     for (const QByteArray& piece : std::as_const(pieces_))
@@ -126,6 +141,28 @@ void TestScoreServer::Finish(Connection* connection)
     connection->Socket->disconnectFromHost();
 }
 
+// Keeps a few hundred kilobytes queued for the client, topped up as the kernel takes them, so that the
+// server's own memory stays small however long the flood runs.
+void TestScoreServer::Flood(Connection* connection)
+{
+    constexpr qint64 Queued = 256 * 1024;
+    QByteArray block;
+    while (block.size() < 64 * 1024)
+        block += floodUnit_;
+    QTcpSocket* socket = connection->Socket;
+    const auto topUp = [socket, block] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Queued)
+            socket->write(block);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, topUp](qint64 bytes) {
+        bytesFlooded_ += bytes;
+        topUp();
+    });
+    for (const QByteArray& piece : std::as_const(pieces_))
+        socket->write(piece);
+    topUp();
+}
+
 QByteArray TestScoreServer::Reply(const QStringList& rows)
 {
     QByteArray reply = "HTTP/1.0 200 OK\r\n"
@@ -144,4 +181,29 @@ quint16 TestScoreServer::RefusingPort()
     const quint16 port = probe.serverPort();
     probe.close();
     return port;
+}
+
+UnansweringPort::UnansweringPort()
+{
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // A backlog of 0 queues one connection; the filler takes that place.
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 0) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    port_ = ntohs(address.sin_port);
+    filler_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        port_ = 0;
+}
+
+UnansweringPort::~UnansweringPort()
+{
+    if (filler_ >= 0)
+        close(filler_);
+    if (listener_ >= 0)
+        close(listener_);
 }

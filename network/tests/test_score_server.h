@@ -25,11 +25,21 @@ class QTcpServer;
 // whose request has arrived, so that a test can let the client read it before the next one comes; that
 // connection closes after the last piece, or with CloseConnection() (with no pieces, only then). Otherwise
 // the whole reply goes at once and the connection closes right after it (at once, with no pieces).
+//
+// SetBehaviour() makes the server misbehave on the connections it accepts from then on (see Behaviour).
 class TestScoreServer : public QObject
 {
     Q_OBJECT
 
 public:
+    enum class Behaviour
+    {
+        Answer,      // as above
+        NeverAnswer, // reads the request and stays silent, with the connection open
+        CloseAtOnce, // closes each connection as soon as it is accepted, before reading anything
+        Flood,       // after the request, the reply pieces and then the flood unit over and over, never closing
+    };
+
     // Points ScoreServerAddress() at this server (127.0.0.1 and its port); the destructor puts back the
     // address it found.
     TestScoreServer();
@@ -41,6 +51,12 @@ public:
     void SetReply(const QByteArray& reply) { SetReplyPieces({reply}); }
     void SetReplyPieces(const QList<QByteArray>& pieces) { pieces_ = pieces; }
     void SetManualPieces(bool manual) { manual_ = manual; }
+    void SetBehaviour(Behaviour behaviour) { behaviour_ = behaviour; }
+    void SetFloodUnit(const QByteArray& unit) { floodUnit_ = unit; }
+    // Bytes the kernel has taken from the flooding connections so far.
+    qint64 BytesFlooded() const { return bytesFlooded_; }
+    // Connections accepted and not yet closed by either side.
+    int OpenConnections() const { return static_cast<int>(open_.size()); }
     // Writes the next piece of the reply to the oldest connection that has sent its request and waits;
     // false when there is none. After the last piece that connection closes.
     bool SendNextPiece();
@@ -78,15 +94,37 @@ private:
     void Accept();
     void ReadRequest(Connection* connection);
     void Finish(Connection* connection);
+    void Flood(Connection* connection);
     Connection* WaitingConnection() const;
 
     QTcpServer* server_;
     QList<Connection*> open_; // in the order they were accepted
     QList<QByteArray> pieces_;
     bool manual_ = false;
+    Behaviour behaviour_ = Behaviour::Answer;
+    QByteArray floodUnit_ = "0\r\n";
+    qint64 bytesFlooded_ = 0;
     QList<QByteArray> requests_;
     int connections_ = 0;
     ServerAddress previous_;
+};
+
+// A loopback port where a connection attempt gets no answer at all: its listener never accepts and its queue
+// is already full, so the kernel drops the attempt's SYN and the client waits until it gives up.
+class UnansweringPort
+{
+public:
+    UnansweringPort();
+    ~UnansweringPort();
+    UnansweringPort(const UnansweringPort&) = delete;
+    UnansweringPort& operator=(const UnansweringPort&) = delete;
+
+    quint16 Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int filler_ = -1; // the one connection the queue holds
+    quint16 port_ = 0;
 };
 
 #endif
