@@ -84,6 +84,7 @@ private slots:
     void upDownClampsAndClicksOnlyForTheUser();
     void trackBarChangesOnlyOnARealChange();
     void disabledWindowKeepsItsControlsOwnState();
+    void workWaitingForDialogsRunsOnceTheLastHasClosed();
 
 private:
     std::unique_ptr<TestForm> form;
@@ -327,3 +328,28 @@ void UiLayerTest::disabledWindowKeepsItsControlsOwnState()
 
 QTEST_MAIN(UiLayerTest)
 #include "ui_layer_test.moc"
+
+void UiLayerTest::workWaitingForDialogsRunsOnceTheLastHasClosed()
+{
+    QStringList ran;
+    auto gone = std::make_unique<QObject>();
+    int depth = 0;
+    dialogs.WhileOpen = [&] {
+        if (++depth == 1) {
+            AfterModalDialogs(form.get(), [&] { ran << QStringLiteral("after"); });
+            AfterModalDialogs(gone.get(), [&] { ran << QStringLiteral("gone"); });
+            ShowErrorBox(QStringLiteral("Inner")); // a second box inside the first
+            gone.reset();
+        }
+        QCOMPARE(OpenModalDialogs(), depth--);
+        QTest::qWait(10);
+        QCOMPARE(ran, QStringList());
+    };
+    ShowMessage(QStringLiteral("Outer"));
+    QCOMPARE(OpenModalDialogs(), 0);
+    QCOMPARE(dialogs.MostOpen, 2);
+    QTRY_COMPARE(ran, QStringList{QStringLiteral("after")});
+    QTest::qWait(10);
+    QCOMPARE(ran, QStringList{QStringLiteral("after")});
+    dialogs.Clear();
+}

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 // The five places where the program waits on the user or on time. Windows call only these functions,
@@ -27,6 +28,13 @@ QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& in
 
 // Blocks the calling (GUI) thread, as the old Sleep did.
 void Sleep(int milliseconds);
+
+// The message box, the error box and the file-open dialog each wait in an event loop of their own, so other
+// events (socket reads, timers) run while one is open. This counts those open now, nested ones included.
+int OpenModalDialogs();
+// Runs `then` from the event loop once no modal dialog is open any more: at the next turn of the loop when
+// none is open now. Dropped when `context` is destroyed first.
+void AfterModalDialogs(QObject* context, std::function<void()> then);
 
 // The replaceable implementations. An empty member means the real dialog.
 struct DialogSeams
