@@ -5,8 +5,17 @@
 #include "ui/dialogs.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
-TClientSocket::TClientSocket(QObject* parent) : QObject(parent) {}
+TClientSocket::TClientSocket(QObject* parent) : QObject(parent), progressTimer_(new QTimer(this))
+{
+    progressTimer_->setSingleShot(true);
+    progressTimer_->setTimerType(Qt::PreciseTimer);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        const int attempt = attempt_;
+        Deliver([this, attempt] { TimedOut(attempt); });
+    });
+}
 
 TClientSocket::~TClientSocket()
 {
@@ -19,24 +28,31 @@ void TClientSocket::Open()
     if (socket_ != nullptr)
         return;
     socket_ = new QTcpSocket(this);
+    // Bytes not yet handed over stay with the server, not in memory, while an event is held back.
+    socket_->setReadBufferSize(ReadBufferLimit);
     const int attempt = ++attempt_;
     connectingRaised_ = false;
     connected_ = false;
+    received_ = 0;
     // Queued, as the old socket's window messages were: no event runs inside Open, and each handler ends
     // before the next event starts.
     const auto queued = Qt::QueuedConnection;
     connect(
         socket_, &QTcpSocket::stateChanged, this,
-        [this, attempt](QAbstractSocket::SocketState state) { StateChanged(attempt, state); }, queued);
+        [this, attempt](QAbstractSocket::SocketState state) { Deliver([=, this] { StateChanged(attempt, state); }); },
+        queued);
     connect(
-        socket_, &QTcpSocket::connected, this, [this, attempt] { Connected(attempt); }, queued);
+        socket_, &QTcpSocket::connected, this, [this, attempt] { Deliver([=, this] { Connected(attempt); }); }, queued);
     connect(
-        socket_, &QTcpSocket::readyRead, this, [this, attempt] { ReadyRead(attempt); }, queued);
+        socket_, &QTcpSocket::readyRead, this, [this, attempt] { Deliver([=, this] { ReadyRead(attempt); }); }, queued);
     connect(
-        socket_, &QTcpSocket::disconnected, this, [this, attempt] { Disconnected(attempt); }, queued);
+        socket_, &QTcpSocket::disconnected, this, [this, attempt] { Deliver([=, this] { Disconnected(attempt); }); },
+        queued);
     connect(
         socket_, &QTcpSocket::errorOccurred, this,
-        [this, attempt](QAbstractSocket::SocketError error) { Failed(attempt, error); }, queued);
+        [this, attempt](QAbstractSocket::SocketError error) { Deliver([=, this] { Failed(attempt, error); }); },
+        queued);
+    progressTimer_->start(timeoutMs_);
     const ServerAddress address = ScoreServerAddress();
     socket_->connectToHost(address.Host, address.Port);
 }
@@ -78,6 +94,7 @@ void TClientSocket::Connected(int attempt)
     if (!Current(attempt))
         return;
     connected_ = true;
+    progressTimer_->start(timeoutMs_);
     emit Connect();
     if (Current(attempt) && connected_)
         emit Write();
@@ -101,9 +118,18 @@ void TClientSocket::Disconnected(int attempt)
 
 void TClientSocket::Failed(int attempt, QAbstractSocket::SocketError error)
 {
-    if (!Current(attempt))
-        return;
-    const QString text = socket_->errorString();
+    if (Current(attempt))
+        Fail(attempt, error, socket_->errorString());
+}
+
+void TClientSocket::TimedOut(int attempt)
+{
+    if (Current(attempt))
+        Fail(attempt, QAbstractSocket::SocketTimeoutError, QStringLiteral("No answer from the server"));
+}
+
+void TClientSocket::Fail(int attempt, QAbstractSocket::SocketError error, const QString& text)
+{
     if (connected_) {
         // The server closing the connection after its reply is the normal end; Disconnected follows.
         if (error == QAbstractSocket::RemoteHostClosedError)
@@ -130,11 +156,56 @@ void TClientSocket::RaiseConnecting()
     emit Connecting();
 }
 
+void TClientSocket::Deliver(std::function<void()> event)
+{
+    queued_.push_back(std::move(event));
+    DeliverQueued();
+}
+
+void TClientSocket::DeliverQueued()
+{
+    while (!queued_.empty() && !handling_) {
+        if (OpenModalDialogs() > 0) {
+            if (!waitingForDialogs_) {
+                waitingForDialogs_ = true;
+                AfterModalDialogs(this, [this] {
+                    waitingForDialogs_ = false;
+                    DeliverQueued();
+                });
+            }
+            break;
+        }
+        const std::function<void()> event = std::move(queued_.front());
+        queued_.pop_front();
+        handling_ = true;
+        try {
+            event();
+        } catch (...) {
+            handling_ = false;
+            throw;
+        }
+        handling_ = false;
+    }
+    if (handling_)
+        return;
+    // The time-out measures the server only while its events are being taken.
+    if (!queued_.empty())
+        progressTimer_->stop();
+    else if (socket_ != nullptr && !progressTimer_->isActive())
+        progressTimer_->start(timeoutMs_);
+}
+
 void TClientSocket::RaiseRead()
 {
-    const QByteArray bytes = socket_->readAll();
-    if (!bytes.isEmpty())
+    const qint64 room = byteCeiling_ > 0 ? byteCeiling_ - received_ : socket_->bytesAvailable();
+    const QByteArray bytes = socket_->read(room);
+    received_ += bytes.size();
+    if (!bytes.isEmpty()) {
+        progressTimer_->start(timeoutMs_);
         emit Read(FromCp932(bytes));
+    }
+    if (byteCeiling_ > 0 && received_ >= byteCeiling_ && socket_ != nullptr)
+        Close();
 }
 
 void TClientSocket::RaiseError(SocketErrorEvent errorEvent, QAbstractSocket::SocketError error, const QString& text)
@@ -152,6 +223,7 @@ void TClientSocket::Release()
     QTcpSocket* socket = socket_;
     socket_ = nullptr;
     connected_ = false;
+    progressTimer_->stop();
     if (socket == nullptr)
         return;
     socket->disconnect(this);

@@ -6,7 +6,11 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
+#include <functional>
+
 class QTcpSocket;
+class QTimer;
 
 // What was under way when a socket failed.
 enum class SocketErrorEvent
@@ -33,13 +37,34 @@ enum class SocketErrorEvent
 // as it is after a closed connection, and the next Open starts a new attempt. An error on an established
 // connection raises Error and closes the socket, which raises Disconnect: a socket left half-open would
 // ignore every later Open.
+//
+// Bounds of our own, so that a slow, broken or hostile server cannot hold the program:
+// - Time-out: an attempt that has not connected, or a connection that has handed over no byte, for
+//   Timeout() milliseconds (30 s unless set) is given up as failed: Error (Connect before the connection
+//   was made, General after it; then Disconnect as for any error of a connection).
+// - Byte ceiling (none unless set): a connection that has handed over that many bytes is closed (Disconnect),
+//   and nothing past the ceiling is handed over.
+// - One event at a time: no event runs inside another event of this socket, nor while a modal dialog (message
+//   box, error box) is open; events that arrive meanwhile are kept, in order, and raised once that has ended.
+//   So a handler that shows a box never finds a second box opened inside it, and a close that arrives while a
+//   box is open is raised after it. Meanwhile the socket takes at most ReadBufferLimit bytes from the network
+//   (the server waits), and the time-out clock does not run while events are held back: it is the user, not
+//   the server, who is slow then.
 class TClientSocket : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int DefaultTimeout = 30000;           // milliseconds
+    static constexpr qint64 ReadBufferLimit = 1024 * 1024; // bytes held for one Read at most
+
     explicit TClientSocket(QObject* parent = nullptr);
     ~TClientSocket() override;
+
+    int Timeout() const { return timeoutMs_; }
+    void SetTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+    // 0: no ceiling.
+    void SetByteCeiling(qint64 bytes) { byteCeiling_ = bytes; }
 
     void Open();
     // Closes the connection (what was sent still goes out first) or gives up the attempt under way.
@@ -67,7 +92,12 @@ private:
     void ReadyRead(int attempt);
     void Disconnected(int attempt);
     void Failed(int attempt, QAbstractSocket::SocketError error);
+    void TimedOut(int attempt);
+    void Fail(int attempt, QAbstractSocket::SocketError error, const QString& text);
     bool Current(int attempt) const { return socket_ != nullptr && attempt == attempt_; }
+    // Queues the event and raises what is queued, unless an event is being handled or a dialog is open.
+    void Deliver(std::function<void()> event);
+    void DeliverQueued();
     void RaiseConnecting();
     void RaiseRead();
     void RaiseError(SocketErrorEvent errorEvent, QAbstractSocket::SocketError error, const QString& text);
@@ -78,6 +108,15 @@ private:
     int attempt_ = 0;              // counts the Opens that started an attempt
     bool connectingRaised_ = false;
     bool connected_ = false;
+    qint64 received_ = 0; // bytes handed over on this connection
+
+    int timeoutMs_ = DefaultTimeout;
+    QTimer* progressTimer_; // runs while an attempt or a connection waits on the server
+    qint64 byteCeiling_ = 0;
+
+    std::deque<std::function<void()>> queued_; // events not yet raised, oldest first
+    bool handling_ = false;                    // an event is being raised
+    bool waitingForDialogs_ = false;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "test_score_server.h"
 #include "ui/dialog_recorder.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <functional>
@@ -32,6 +33,7 @@ struct EventLog
     bool HandleErrors = true;
     std::function<void()> OnConnect;
     std::function<void()> OnWrite;
+    std::function<void()> OnRead;
 
     explicit EventLog(TClientSocket& socket)
     {
@@ -49,6 +51,8 @@ struct EventLog
         QObject::connect(&socket, &TClientSocket::Read, [this](const QString& text) {
             Events << QStringLiteral("read");
             Text += text;
+            if (OnRead)
+                OnRead();
         });
         QObject::connect(&socket, &TClientSocket::Disconnect, [this] { Events << QStringLiteral("disconnect"); });
         QObject::connect(&socket, &TClientSocket::Error, [this](SocketErrorEvent event, int& code) {
@@ -188,6 +192,164 @@ private slots:
         QTRY_COMPARE(dialogs.Errors.size(), 1);
         QVERIFY2(dialogs.Errors.first().startsWith(QStringLiteral("Socket error: ")),
                  qPrintable(dialogs.Errors.first()));
+    }
+
+    // The stage at which the server stops making progress.
+    void aConnectionWithoutProgressIsGivenUpAsFailed_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("the attempt is never answered") << "connect" << QStringList{"connecting", "error connect"};
+        QTest::newRow("connected, no reply")
+            << "reply" << QStringList{"connecting", "connect", "write", "error general", "disconnect"};
+        QTest::newRow("the reply stops halfway")
+            << "rest" << QStringList{"connecting", "connect", "write", "read", "error general", "disconnect"};
+    }
+
+    void aConnectionWithoutProgressIsGivenUpAsFailed()
+    {
+        QFETCH(QString, stage);
+        QFETCH(QStringList, events);
+        DialogRecorder dialogs;
+        UnansweringPort unanswering;
+        QVERIFY(unanswering.Port() != 0);
+        if (stage == QStringLiteral("connect"))
+            SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
+        server_->SetManualPieces(true);
+        server_->SetReplyPieces({"HTTP/1.0 200 OK\r\n", "\r\n"});
+        socket_->SetTimeout(500);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        if (stage == QStringLiteral("rest")) {
+            QTRY_VERIFY(server_->Waiting());
+            QVERIFY(server_->SendNextPiece());
+        }
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Events, events);
+        QCOMPARE(dialogs.Errors, QStringList()); // handled like any failure
+        QTRY_COMPARE(server_->OpenConnections(), 0);
+    }
+
+    // The clock starts again with every byte: a slow server that keeps sending is not cut off.
+    void aConnectionThatKeepsMakingProgressOutlivesTheTimeOut()
+    {
+        server_->SetManualPieces(true);
+        server_->SetReplyPieces({"a", "b", "c", "d", "e"});
+        socket_->SetTimeout(2000);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QTRY_VERIFY(server_->Waiting());
+        QElapsedTimer clock;
+        clock.start();
+        for (const char* sent : {"a", "ab", "abc", "abcd"}) {
+            QTest::qWait(500);
+            QVERIFY(server_->SendNextPiece());
+            QTRY_COMPARE(log.Text, QString::fromLatin1(sent));
+        }
+        QVERIFY(clock.elapsed() > socket_->Timeout());
+        QVERIFY(server_->SendNextPiece()); // the last piece, then the server closes
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Text, QStringLiteral("abcde"));
+        QCOMPARE(log.Events.count(QStringLiteral("error general")), 0);
+    }
+
+    void aConnectionPastItsByteCeilingIsClosed()
+    {
+        server_->SetBehaviour(TestScoreServer::Behaviour::Flood);
+        socket_->SetByteCeiling(100000);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Text.size(), 100000);
+        QVERIFY(log.Text.startsWith(QStringLiteral("0\r\n0\r\n")));
+        QCOMPARE(log.Events.mid(0, 4), (QStringList{"connecting", "connect", "write", "read"}));
+        QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
+        QCOMPARE(log.Events.count(QStringLiteral("disconnect")), 1);
+        QTRY_COMPARE(server_->OpenConnections(), 0);
+    }
+
+    // A box opened by a Read handler runs an event loop until the user closes it; the reads and the close that
+    // arrive meanwhile wait for it, so no second box opens inside the first.
+    void eventsThatArriveWhileAHandlersBoxIsOpenFollowItInOrder()
+    {
+        DialogRecorder dialogs;
+        server_->SetManualPieces(true);
+        server_->SetReplyPieces({"1", "2", "3"});
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        log.OnRead = [&log] {
+            log.Events << QStringLiteral("box");
+            ShowErrorBox(QStringLiteral("Bad row"));
+            log.Events << QStringLiteral("box closed");
+        };
+        // The first box stays open until the rest of the reply and the close have reached the program.
+        dialogs.WhileOpen = [this] {
+            while (server_->SendNextPiece()) {
+            }
+            QVERIFY(QTest::qWaitFor([this] { return server_->OpenConnections() == 0; }));
+            QTest::qWait(100);
+        };
+        socket_->Open();
+        QTRY_VERIFY(server_->Waiting());
+        QVERIFY(server_->SendNextPiece());
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(dialogs.MostOpen, 1);
+        QCOMPARE(log.Text, QStringLiteral("123"));
+        const QStringList box{"read", "box", "box closed"};
+        QCOMPARE(log.Events.mid(0, 6), (QStringList{"connecting", "connect", "write"} + box));
+        QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
+        QVERIFY(log.Events.size() == 10 || log.Events.size() == 13); // "2" and "3" in one read or in two
+    }
+
+    // The same for a box of another window: the socket's events wait until it has closed.
+    void eventsWaitForABoxOpenedElsewhere()
+    {
+        DialogRecorder dialogs;
+        server_->SetManualPieces(true);
+        server_->SetReplyPieces({"1", "2"});
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QTRY_VERIFY(server_->Waiting());
+        QStringList whileOpen;
+        dialogs.WhileOpen = [&] {
+            while (server_->SendNextPiece()) {
+            }
+            QVERIFY(QTest::qWaitFor([this] { return server_->OpenConnections() == 0; }));
+            QTest::qWait(100);
+            whileOpen = log.Events;
+        };
+        ShowMessage(QStringLiteral("Notice"));
+        QCOMPARE(whileOpen, (QStringList{"connecting", "connect", "write"}));
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Text, QStringLiteral("12"));
+        QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
+    }
+
+    // While events wait for a box, the socket takes no more than its read buffer: the flood stays at the server.
+    void aFloodWhileABoxIsOpenIsHeldAtTheServer()
+    {
+        DialogRecorder dialogs;
+        server_->SetBehaviour(TestScoreServer::Behaviour::Flood);
+        socket_->SetByteCeiling(8 * 1024 * 1024);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QTRY_VERIFY(!log.Text.isEmpty());
+        qint64 flooded = 0;
+        dialogs.WhileOpen = [&] {
+            QTest::qWait(1000);
+            flooded = server_->BytesFlooded();
+        };
+        const qint64 before = server_->BytesFlooded();
+        ShowMessage(QStringLiteral("Notice"));
+        // Kernel buffers on both sides, and the socket's own; unchecked, a loopback flood moves ~100 MB a second.
+        QVERIFY2(flooded - before < 24 * 1024 * 1024, qPrintable(QString::number(flooded - before)));
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Text.size(), 8 * 1024 * 1024);
     }
 
 private:
