@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -65,7 +67,7 @@ void TestScoreServer::Accept()
 {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         ++connections_;
-        auto* connection = new Connection{socket, {}, false, 0};
+        auto* connection = new Connection{socket, {}, false, 0, false};
         open_ << connection;
         connect(socket, &QTcpSocket::disconnected, this, [this, connection] {
             // A client that closes early leaves what it sent on record.
@@ -95,9 +97,10 @@ void TestScoreServer::ReadRequest(Connection* connection)
     connection->RequestDone = true;
     requests_ << connection->Received;
     emit RequestReceived(connection->Received);
-    if (behaviour_ == Behaviour::NeverAnswer)
+    const Behaviour behaviour = connection->Received.startsWith(misbehaveOnlyFor_) ? behaviour_ : Behaviour::Answer;
+    if (behaviour == Behaviour::NeverAnswer)
         return;
-    if (behaviour_ == Behaviour::Flood) {
+    if (behaviour == Behaviour::Flood) {
         Flood(connection);
         return;
     }
@@ -115,6 +118,11 @@ TestScoreServer::Connection* TestScoreServer::WaitingConnection() const
             return connection;
     }
     return nullptr;
+}
+
+int TestScoreServer::FloodedConnections() const
+{
+    return static_cast<int>(std::count_if(open_.begin(), open_.end(), [](const Connection* c) { return c->Flooded; }));
 }
 
 bool TestScoreServer::SendNextPiece()
@@ -149,6 +157,7 @@ void TestScoreServer::Flood(Connection* connection)
     QByteArray block;
     while (block.size() < 64 * 1024)
         block += floodUnit_;
+    connection->Flooded = true;
     QTcpSocket* socket = connection->Socket;
     const auto topUp = [socket, block] {
         while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Queued)

@@ -51,12 +51,19 @@ public:
     void SetReply(const QByteArray& reply) { SetReplyPieces({reply}); }
     void SetReplyPieces(const QList<QByteArray>& pieces) { pieces_ = pieces; }
     void SetManualPieces(bool manual) { manual_ = manual; }
-    void SetBehaviour(Behaviour behaviour) { behaviour_ = behaviour; }
+    // With `onlyFor`, a request that does not start with it is answered as usual (CloseAtOnce reads no
+    // request and so applies to every connection).
+    void SetBehaviour(Behaviour behaviour, const QByteArray& onlyFor = QByteArray())
+    {
+        behaviour_ = behaviour;
+        misbehaveOnlyFor_ = onlyFor;
+    }
     void SetFloodUnit(const QByteArray& unit) { floodUnit_ = unit; }
     // Bytes the kernel has taken from the flooding connections so far.
     qint64 BytesFlooded() const { return bytesFlooded_; }
-    // Connections accepted and not yet closed by either side.
+    // Connections accepted and not yet closed by either side; those of them being flooded.
     int OpenConnections() const { return static_cast<int>(open_.size()); }
+    int FloodedConnections() const;
     // Writes the next piece of the reply to the oldest connection that has sent its request and waits;
     // false when there is none. After the last piece that connection closes.
     bool SendNextPiece();
@@ -89,6 +96,7 @@ private:
         QByteArray Received;
         bool RequestDone = false;
         qsizetype NextPiece = 0;
+        bool Flooded = false;
     };
 
     void Accept();
@@ -102,6 +110,7 @@ private:
     QList<QByteArray> pieces_;
     bool manual_ = false;
     Behaviour behaviour_ = Behaviour::Answer;
+    QByteArray misbehaveOnlyFor_;
     QByteArray floodUnit_ = "0\r\n";
     qint64 bytesFlooded_ = 0;
     QList<QByteArray> requests_;
