@@ -36,6 +36,10 @@ struct ScoreUploadRequest
 // and ConvertError.
 std::optional<ScoreUploadRequest> PlanScoreUpload(const QString& sendKind, const QString& ownCall);
 
+// Past this many bytes an upload's connection is closed: only the first piece of a reply is judged, and a real
+// verdict page is a few hundred bytes, so a server that goes on sending is only keeping the socket busy.
+constexpr qint64 UploadReplyCeiling = 1024 * 1024;
+
 // The verdict after a piece of reply text: its last non-empty line among lines 8 to 100, or `previous`
 // when that range holds none.
 QString UploadVerdict(const QString& replyPiece, const QString& previous);

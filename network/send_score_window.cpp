@@ -118,6 +118,7 @@ TForm7::TForm7() : Form(QStringLiteral("Send Score"), 312, 320, BorderKind::Dial
     Memo1->hide();
 
     ClientSocket1 = new TClientSocket(this);
+    ClientSocket1->SetByteCeiling(UploadReplyCeiling);
 
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TForm7::Button1Click));
     connect(Button2, &QPushButton::clicked, this, Guarded(this, &TForm7::Button2Click));
@@ -330,8 +331,10 @@ void TForm7::ClientSocket1Read(const QString& Text)
     Memo1->clear();
 }
 
+// The socket is closed after any error (a time-out included), so no reply of this upload will be judged.
 void TForm7::ClientSocket1Error(SocketErrorEvent /*ErrorEvent*/, int& ErrorCode)
 {
     Label12->setText(ConnectionFailedText);
     ErrorCode = 0;
+    SendPending = false;
 }

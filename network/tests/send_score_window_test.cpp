@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "network_ranking_20_window.h"
 #include "score_server.h"
+#include "score_upload.h"
 #include "send_score_window.h"
 #include "test_score_server.h"
 #include "text_lines.h"
@@ -106,6 +107,18 @@ QColor Background(Label* banner)
 bool Cleared(Label* banner)
 {
     return banner->text().isEmpty() && Background(banner) == QApplication::palette().color(QPalette::Button);
+}
+
+// Resident memory of this process in kilobytes.
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLong();
+    return -1;
 }
 } // namespace
 
@@ -326,6 +339,75 @@ private slots:
                 QVERIFY(other->isEnabled());
         server->CloseConnection();
         QTRY_VERIFY(ranking->isEnabled());
+    }
+
+    void anUploadWithoutVerdictFailsAndLeavesSendFree_data()
+    {
+        QTest::addColumn<QString>("misbehaviour");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("never answers the attempt") << "unanswering"
+                                                   << "Connection Failed.";
+        QTest::newRow("never answers the upload") << "silent"
+                                                  << "Connection Failed.";
+        QTest::newRow("hangs up at once") << "hang-up"
+                                          << "";
+    }
+
+    void anUploadWithoutVerdictFailsAndLeavesSendFree()
+    {
+        QFETCH(QString, misbehaviour);
+        QFETCH(QString, status);
+        WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
+        WriteRecord(Trial50ModeIndex, OwnCall, 9876, 52);
+        OpenWindow();
+        const quint16 port = server->Port();
+        UnansweringPort unanswering;
+        if (misbehaviour == QStringLiteral("unanswering"))
+            SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
+        server->SetBehaviour(misbehaviour == QStringLiteral("silent") ? TestScoreServer::Behaviour::NeverAnswer
+                                                                      : TestScoreServer::Behaviour::CloseAtOnce);
+        Form7->ClientSocket1->SetTimeout(300);
+        Form7->BitBtn1->click();
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QTRY_COMPARE(Form7->Label12->text(), status);
+        QVERIFY(Cleared(Form7->Label10));
+        QVERIFY(Form7->BitBtn1->isEnabled());
+
+        // The next Send goes out and gets its verdict.
+        SetScoreServerAddress({QStringLiteral("127.0.0.1"), port});
+        server->SetBehaviour(TestScoreServer::Behaviour::Answer);
+        server->SetReply(TestScoreServer::Reply({"1"}));
+        Form7->BitBtn2->click();
+        QTRY_COMPARE(Form7->Label11->text(), Improved);
+        QVERIFY(server->Requests().contains(ExpectedUpload(Trial50ModeIndex)));
+        QVERIFY(Cleared(Form7->Label10));
+    }
+
+    // The verdict comes first, then the server sends without end: the connection is cut off at the reply's
+    // ceiling, memory stays put, and the window can send again.
+    void aFloodAfterTheVerdictIsCutOffAtTheCeiling()
+    {
+        WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
+        WriteRecord(Trial50ModeIndex, OwnCall, 9876, 52);
+        OpenWindow();
+        server->SetBehaviour(TestScoreServer::Behaviour::Flood);
+        server->SetReply(TestScoreServer::Reply({"1"}));
+        server->SetFloodUnit("\r\n0\r\n");
+        const long residentBefore = ResidentKb();
+        Form7->BitBtn1->click();
+        QTRY_COMPARE(Form7->Label10->text(), Improved);
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QTRY_COMPARE(server->FloodedConnections(), 0);
+        // Past the ceiling only what the kernel's buffers took before the close.
+        QVERIFY2(server->BytesFlooded() < UploadReplyCeiling + 32 * 1024 * 1024,
+                 qPrintable(QString::number(server->BytesFlooded())));
+        QVERIFY2(ResidentKb() - residentBefore < 100 * 1024,
+                 qPrintable(QString::number(ResidentKb() - residentBefore)));
+        QCOMPARE(Form7->Label12->text(), QString());
+
+        server->SetBehaviour(TestScoreServer::Behaviour::Answer);
+        Form7->BitBtn2->click();
+        QTRY_COMPARE(Form7->Label11->text(), Improved);
     }
 
 private:
