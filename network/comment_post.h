@@ -26,6 +26,10 @@ QString CommentPostBody(const QString& ownCall, const QString& comment);
 QList<QByteArray> CommentPostRequest(const QString& host, const QString& commentScript, const QString& ownCall,
                                      const QString& comment);
 
+// Past this many bytes the comment socket is closed. Its reply is never read; the program closes the socket
+// right after the post anyway, so this only bounds a server that answers before the post has gone out.
+constexpr qint64 CommentReplyCeiling = 1024 * 1024;
+
 // The board page of a room on the server, with the server's port where it is not the usual 80.
 QUrl BoardPageUrl(const ServerAddress& server, bool japanese);
 

@@ -29,6 +29,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <limits>
+
 TForm12* Form12 = nullptr;
 
 namespace {
@@ -99,6 +101,8 @@ void TForm12::CreateControls()
     Label1->setFont(ArialFont(12));
     Edit1 = new QLineEdit(client);
     Edit1->setGeometry(64, 264, 521, 23);
+    // A comment may be as long as the user likes (a field's own limit is 32767 characters).
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
     Label2 = new Label(client, QString(), 321, 304);
     Label2->SetAlignment(Qt::AlignRight);
     BitBtn1 = new BitBtn(client, QStringLiteral("&Send"), QRect(326, 291, 81, 25));
@@ -114,6 +118,7 @@ void TForm12::CreateControls()
     setTabOrder(WebBrowser1, Edit1);
     setTabOrder(Edit1, BitBtn2);
     ClientSocket1 = new TClientSocket(this);
+    ClientSocket1->SetByteCeiling(CommentReplyCeiling);
 }
 
 void TForm12::OpenRoom(bool japanese)

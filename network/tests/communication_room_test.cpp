@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -262,6 +263,57 @@ private slots:
         QVERIFY(Form12->BitBtn1->isEnabled());
         QTest::keyClick(Form12->Edit1, Qt::Key_Backspace);
         QVERIFY(!Form12->BitBtn1->isEnabled());
+    }
+
+    void anUnansweredAttemptFailsAfterTheTimeOut()
+    {
+        UnansweringPort unanswering;
+        Form1->Communication1->trigger();
+        SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
+        Form12->ClientSocket1->SetTimeout(300);
+        QTest::keyClicks(Form12->Edit1, QStringLiteral("HELLO"));
+        Form12->BitBtn1->click();
+        QTRY_VERIFY(!Form12->ClientSocket1->Active());
+        QCOMPARE(Form12->Label2->text(), ConnectionFailed);
+        QCOMPARE(Form12->Edit1->text(), QString());
+        QVERIFY(!Form12->PostConnected);
+    }
+
+    // The comment script floods its answer; the post still ends as usual and the flood stays unread.
+    void aFloodingCommentScriptDoesNotHoldTheRoom()
+    {
+        server->SetBehaviour(TestScoreServer::Behaviour::Flood, "POST ");
+        Form1->Communication1->trigger();
+        QTest::keyClicks(Form12->Edit1, QStringLiteral("HELLO"));
+        Form12->BitBtn1->click();
+        QTRY_COMPARE(CommentPosts(server->Requests()).size(), 1);
+        QTRY_VERIFY(!Form12->ClientSocket1->Active());
+        QCOMPARE(Form12->Label2->text(), QString());
+        QCOMPARE(Form12->Edit1->text(), QString());
+        QTRY_COMPARE(server->FloodedConnections(), 0);
+    }
+
+    // The field has no length limit of its own: a megabyte pasted from the clipboard goes out whole.
+    void aPastedMegabyteIsSentWhole()
+    {
+        QString comment;
+        for (int block = 0; comment.size() < 1000000; ++block)
+            comment += QStringLiteral("%1 ").arg(block, 9, 10, QLatin1Char('0'));
+        comment.truncate(1000000);
+        Form1->Communication1->trigger();
+        QSignalSpy loads(Form12->WebBrowser1, &QWebEngineView::loadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
+        QApplication::clipboard()->setText(comment);
+        Form12->Edit1->setFocus();
+        QTest::keyClick(Form12->Edit1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Form12->Edit1->text().size(), comment.size());
+
+        Form12->BitBtn1->click();
+        const QByteArray body = "QQ1ABC/P," + comment.toLatin1() + ",";
+        QTRY_COMPARE(CommentPosts(server->Requests()),
+                     QList<QByteArray>{"POST http://127.0.0.1/cgi-bin/zrt/comment.cgi HTTP/1.0\nContent-Length: " +
+                                       QByteArray::number(body.size()) + "\n\n" + body});
+        QCOMPARE(body.size(), 1000010);
     }
 
 private:
