@@ -4,6 +4,7 @@
 #include "network_monthly_ranking_window.h"
 #include "network_ranking_20_window.h"
 #include "network_ranking_50_window.h"
+#include "send_score_window.h"
 #include "test_score_server.h"
 #include "ui/buttons.h"
 #include "ui/dialog_recorder.h"
@@ -31,10 +32,11 @@ QAction* Item(int kind)
     return kind == 20 ? Form1->NetWork20QSOs1 : (kind == 50 ? Form1->NetWork50QSOs1 : Form1->MonthlyRanking1);
 }
 
-// The request controls of a kind that the main window keeps: the menu item and the reload button.
+// The request controls of a kind: the menu item, the reload button and the send-score window's "Ranking".
 bool ControlsEnabled(int kind)
 {
-    return Item(kind)->isEnabled() && Window(kind)->SpeedButton1->isEnabled();
+    QPushButton* ranking = kind == 20 ? Form7->Button2 : (kind == 50 ? Form7->Button3 : Form7->Button4);
+    return Item(kind)->isEnabled() && Window(kind)->SpeedButton1->isEnabled() && ranking->isEnabled();
 }
 
 QByteArray RequestFor(const QString& path)
@@ -242,6 +244,71 @@ private slots:
         QCOMPARE(Form9->Label7->text(), QStringLiteral("1 Entry "));
         QCOMPARE(Form9->ListBox1->count(), 1);
         QTRY_VERIFY(ControlsEnabled(25));
+    }
+
+    // How the server misbehaves, and what the list shows once the request has ended.
+    void aServerThatHangsOrHangsUpLeavesTheControlsEnabled_data()
+    {
+        QTest::addColumn<QString>("misbehaviour");
+        QTest::addColumn<QStringList>("list");
+        QTest::newRow("never answers the attempt") << "unanswering" << QStringList{"Connection Failed."};
+        QTest::newRow("never answers the request") << "silent" << QStringList{"Connection Failed."};
+        // A connection the server closes at once is not a failure of the connection: the list keeps its state.
+        QTest::newRow("hangs up at once") << "hang-up" << QStringList{"Connecting.."};
+    }
+
+    void aServerThatHangsOrHangsUpLeavesTheControlsEnabled()
+    {
+        QFETCH(QString, misbehaviour);
+        QFETCH(QStringList, list);
+        const quint16 port = server->Port();
+        UnansweringPort unanswering;
+        if (misbehaviour == QStringLiteral("unanswering"))
+            SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
+        server->SetBehaviour(misbehaviour == QStringLiteral("silent") ? TestScoreServer::Behaviour::NeverAnswer
+                                                                      : TestScoreServer::Behaviour::CloseAtOnce);
+        Form1->ClientSocket1->SetTimeout(300);
+        Item(25)->trigger();
+        QTRY_VERIFY(!Form1->ClientSocket1->Active());
+        QTRY_COMPARE(Form9->ListBox1->Items(), list);
+        QCOMPARE(Form9->ListColor(), Colors::Blue);
+        QVERIFY(ControlsEnabled(25));
+        QCOMPARE(Form1->RankingReply, QString());
+
+        // The next request goes out at once.
+        SetScoreServerAddress({QStringLiteral("127.0.0.1"), port});
+        server->SetBehaviour(TestScoreServer::Behaviour::Answer);
+        server->SetReply(TestScoreServer::Reply({"987,38,Q1AB,1,2011,1,Q1AB"}));
+        Form9->SpeedButton1->click();
+        QTRY_COMPARE(Form9->Label7->text(), QStringLiteral("1 Entry "));
+        QTRY_VERIFY(ControlsEnabled(25));
+    }
+
+    // Every read brings a row that cannot be read. While its error box is open the rest of the reply and the
+    // close arrive; they wait for the box, so boxes come one after another, and the close still ends the
+    // request.
+    void boxesOfOneReplyNeverStack()
+    {
+        server->SetManualPieces(true);
+        QList<QByteArray> pieces{TestScoreServer::Reply({"987,38,Q1AB,x,2011,1,Q1AB"})};
+        for (int read = 0; read < 5; ++read)
+            pieces << "5,5,Q1CD,x,2011,1,Q1CD\r\n";
+        server->SetReplyPieces(pieces);
+        dialogs.WhileOpen = [this] {
+            while (server->SendNextPiece()) {
+            }
+            QVERIFY(QTest::qWaitFor([this] { return server->OpenConnections() == 0; }));
+            QTest::qWait(50);
+        };
+        Item(25)->trigger();
+        QTRY_VERIFY(server->Waiting());
+        QVERIFY(server->SendNextPiece());
+        QTRY_VERIFY(ControlsEnabled(25));
+        QCOMPARE(dialogs.MostOpen, 1);
+        QVERIFY(!dialogs.Errors.isEmpty());
+        QCOMPARE(dialogs.Errors.count(QStringLiteral("'x' is not a valid integer value.")), dialogs.Errors.size());
+        QCOMPARE(Form1->RankingReply, QString());
+        dialogs.Clear();
     }
 
 private:
