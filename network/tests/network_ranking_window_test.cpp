@@ -261,12 +261,8 @@ private slots:
     {
         QFETCH(QString, misbehaviour);
         QFETCH(QStringList, list);
-        const quint16 port = server->Port();
         UnansweringPort unanswering;
-        if (misbehaviour == QStringLiteral("unanswering"))
-            SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
-        server->SetBehaviour(misbehaviour == QStringLiteral("silent") ? TestScoreServer::Behaviour::NeverAnswer
-                                                                      : TestScoreServer::Behaviour::CloseAtOnce);
+        server->Misbehave(misbehaviour, unanswering);
         Form1->ClientSocket1->SetTimeout(300);
         Item(25)->trigger();
         QTRY_VERIFY(!Form1->ClientSocket1->Active());
@@ -276,8 +272,7 @@ private slots:
         QCOMPARE(Form1->RankingReply, QString());
 
         // The next request goes out at once.
-        SetScoreServerAddress({QStringLiteral("127.0.0.1"), port});
-        server->SetBehaviour(TestScoreServer::Behaviour::Answer);
+        server->BehaveAgain();
         server->SetReply(TestScoreServer::Reply({"987,38,Q1AB,1,2011,1,Q1AB"}));
         Form9->SpeedButton1->click();
         QTRY_COMPARE(Form9->Label7->text(), QStringLiteral("1 Entry "));

@@ -360,12 +360,8 @@ private slots:
         WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
         WriteRecord(Trial50ModeIndex, OwnCall, 9876, 52);
         OpenWindow();
-        const quint16 port = server->Port();
         UnansweringPort unanswering;
-        if (misbehaviour == QStringLiteral("unanswering"))
-            SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
-        server->SetBehaviour(misbehaviour == QStringLiteral("silent") ? TestScoreServer::Behaviour::NeverAnswer
-                                                                      : TestScoreServer::Behaviour::CloseAtOnce);
+        server->Misbehave(misbehaviour, unanswering);
         Form7->ClientSocket1->SetTimeout(300);
         Form7->BitBtn1->click();
         QTRY_VERIFY(!Form7->ClientSocket1->Active());
@@ -374,8 +370,7 @@ private slots:
         QVERIFY(Form7->BitBtn1->isEnabled());
 
         // The next Send goes out and gets its verdict.
-        SetScoreServerAddress({QStringLiteral("127.0.0.1"), port});
-        server->SetBehaviour(TestScoreServer::Behaviour::Answer);
+        server->BehaveAgain();
         server->SetReply(TestScoreServer::Reply({"1"}));
         Form7->BitBtn2->click();
         QTRY_COMPARE(Form7->Label11->text(), Improved);

@@ -120,6 +120,19 @@ TestScoreServer::Connection* TestScoreServer::WaitingConnection() const
     return nullptr;
 }
 
+void TestScoreServer::Misbehave(const QString& name, const UnansweringPort& unanswering)
+{
+    if (name == QStringLiteral("unanswering"))
+        SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
+    SetBehaviour(name == QStringLiteral("silent") ? Behaviour::NeverAnswer : Behaviour::CloseAtOnce);
+}
+
+void TestScoreServer::BehaveAgain()
+{
+    SetScoreServerAddress({QStringLiteral("127.0.0.1"), Port()});
+    SetBehaviour(Behaviour::Answer);
+}
+
 int TestScoreServer::FloodedConnections() const
 {
     return static_cast<int>(std::count_if(open_.begin(), open_.end(), [](const Connection* c) { return c->Flooded; }));

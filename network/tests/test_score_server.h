@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 
 class QTcpServer;
+class UnansweringPort;
 
 // A score server for tests, on 127.0.0.1 at a port of its own (ephemeral), answering the way the real one
 // does: on each connection it reads one request (the lines up to the first empty line, then as many body
@@ -58,6 +59,12 @@ public:
         behaviour_ = behaviour;
         misbehaveOnlyFor_ = onlyFor;
     }
+    // The hangs and hang-ups that the window tests try on every socket, by name: "unanswering" (the program
+    // is pointed at `unanswering`, where its attempt gets no answer), "silent" (NeverAnswer) or "hang-up"
+    // (CloseAtOnce).
+    void Misbehave(const QString& name, const UnansweringPort& unanswering);
+    // The program's score server again, answering as usual.
+    void BehaveAgain();
     void SetFloodUnit(const QByteArray& unit) { floodUnit_ = unit; }
     // Bytes the kernel has taken from the flooding connections so far.
     qint64 BytesFlooded() const { return bytesFlooded_; }
