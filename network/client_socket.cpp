@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 TClientSocket::TClientSocket(QObject* parent) : QObject(parent), progressTimer_(new QTimer(this))
 {
     progressTimer_->setSingleShot(true);
@@ -197,8 +199,10 @@ void TClientSocket::DeliverQueued()
 
 void TClientSocket::RaiseRead()
 {
-    const qint64 room = byteCeiling_ > 0 ? byteCeiling_ - received_ : socket_->bytesAvailable();
-    const QByteArray bytes = socket_->read(room);
+    qint64 size = socket_->bytesAvailable();
+    if (byteCeiling_ > 0)
+        size = std::min(size, byteCeiling_ - received_);
+    const QByteArray bytes = socket_->read(size);
     received_ += bytes.size();
     if (!bytes.isEmpty()) {
         progressTimer_->start(timeoutMs_);
