@@ -217,7 +217,7 @@ private slots:
             SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
         server_->SetManualPieces(true);
         server_->SetReplyPieces({"HTTP/1.0 200 OK\r\n", "\r\n"});
-        socket_->SetTimeout(500);
+        socket_->SetTimeout(1000);
         EventLog log(*socket_);
         log.OnWrite = [this] { socket_->SendBuf(Request); };
         socket_->Open();

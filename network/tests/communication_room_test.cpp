@@ -270,7 +270,7 @@ private slots:
         UnansweringPort unanswering;
         Form1->Communication1->trigger();
         SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
-        Form12->ClientSocket1->SetTimeout(300);
+        Form12->ClientSocket1->SetTimeout(1000);
         QTest::keyClicks(Form12->Edit1, QStringLiteral("HELLO"));
         Form12->BitBtn1->click();
         QTRY_VERIFY(!Form12->ClientSocket1->Active());

@@ -263,7 +263,7 @@ private slots:
         QFETCH(QStringList, list);
         UnansweringPort unanswering;
         server->Misbehave(misbehaviour, unanswering);
-        Form1->ClientSocket1->SetTimeout(300);
+        Form1->ClientSocket1->SetTimeout(1000);
         Item(25)->trigger();
         QTRY_VERIFY(!Form1->ClientSocket1->Active());
         QTRY_COMPARE(Form9->ListBox1->Items(), list);

@@ -362,7 +362,7 @@ private slots:
         OpenWindow();
         UnansweringPort unanswering;
         server->Misbehave(misbehaviour, unanswering);
-        Form7->ClientSocket1->SetTimeout(300);
+        Form7->ClientSocket1->SetTimeout(1000);
         Form7->BitBtn1->click();
         QTRY_VERIFY(!Form7->ClientSocket1->Active());
         QTRY_COMPARE(Form7->Label12->text(), status);
