@@ -3,17 +3,37 @@
 
 #include <gtest/gtest.h>
 
-TEST(StrToInt, AcceptsSignedDecimal)
+#include <optional>
+
+namespace {
+struct IntCase
 {
-    EXPECT_EQ(StrToInt("12"), 12);
-    EXPECT_EQ(StrToInt("-7"), -7);
-    EXPECT_EQ(StrToInt(" 5"), 5);
-    EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+    const char* name;
+    QString text;
+    std::optional<int> value; // none: the conversion error
+};
+
+void PrintTo(const IntCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
-TEST(StrToInt, RejectsOtherTextWithTheErrorBoxMessage)
+class StrToIntTable : public testing::TestWithParam<IntCase>
 {
-    for (const char* bad : {"", "abc", "12 ", "1x", "2147483648", " "}) {
+};
+
+TEST_P(StrToIntTable, ReadsStrictDecimalOrRaisesTheConversionError)
+{
+    const IntCase& c = GetParam();
+    if (c.value)
+        EXPECT_EQ(StrToInt(c.text), *c.value);
+    else
+        EXPECT_THROW(StrToInt(c.text), ConvertError);
+}
+
+TEST(StrToInt, ErrorNamesTheTextAsTheErrorBoxShowsIt)
+{
+    for (const char* bad : {"", "5\t", "2147483648"}) {
         try {
             StrToInt(bad);
             ADD_FAILURE() << bad;
@@ -22,3 +42,50 @@ TEST(StrToInt, RejectsOtherTextWithTheErrorBoxMessage)
         }
     }
 }
+
+const IntCase Cases[] = {
+    {"Digits", "12", 12},
+    {"Zero", "0", 0},
+    {"LeadingZeros", "007", 7},
+    {"Minus", "-7", -7},
+    {"Plus", "+7", 7},
+    {"MinusZero", "-0", 0},
+    {"LeadingBlank", " 5", 5},
+    {"LeadingBlanks", "   500", 500},
+    {"BlanksBeforeSign", "  -42", -42},
+    {"Largest", "2147483647", 2147483647},
+    {"Smallest", "-2147483648", -2147483647 - 1},
+    {"LargestWithZeros", "0002147483647", 2147483647},
+    {"Empty", "", std::nullopt},
+    {"BlankOnly", " ", std::nullopt},
+    {"SignOnly", "-", std::nullopt},
+    {"BlankThenSign", " +", std::nullopt},
+    {"TwoSigns", "+-5", std::nullopt},
+    {"BlankAfterSign", "- 5", std::nullopt},
+    {"Letters", "abc", std::nullopt},
+    {"DigitThenLetter", "1x", std::nullopt},
+    {"TrailingBlank", "12 ", std::nullopt},
+    {"InnerBlank", "1 2", std::nullopt},
+    {"TrailingTab", "500\t", std::nullopt},
+    {"LeadingTab", "\t500", std::nullopt},
+    {"TrailingLineFeed", "5\n", std::nullopt},
+    {"LeadingLineFeed", "\n5", std::nullopt},
+    {"TrailingCarriageReturn", "5\r", std::nullopt},
+    {"NoBreakSpace", QStringLiteral("\u00a05"), std::nullopt},
+    {"FullWidthDigit", QStringLiteral("\uff15"), std::nullopt},
+    {"ArabicIndicDigit", QStringLiteral("\u0665"), std::nullopt},
+    {"HexPrefix", "0x1F", std::nullopt},
+    {"DollarHex", "$1F", std::nullopt},
+    {"Decimal", "1.0", std::nullopt},
+    {"Exponent", "1e3", std::nullopt},
+    {"GroupSeparator", "1,000", std::nullopt},
+    {"Underscore", "1_000", std::nullopt},
+    {"OneAboveLargest", "2147483648", std::nullopt},
+    {"OneBelowSmallest", "-2147483649", std::nullopt},
+    {"FarTooLarge", "99999999999999999999999", std::nullopt},
+    {"NulInside", QString::fromUtf16(u"5\u00005", 3), std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrToIntTable, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<IntCase>& info) { return std::string(info.param.name); });
+} // namespace
