@@ -4,7 +4,10 @@
 #include "day_number.h"
 #include "text_lines.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
+#include <vector>
 
 namespace {
 constexpr int PointsKeyLength = 7;
@@ -22,6 +25,40 @@ constexpr int RankGap = 7;
 const std::array<const char*, 12> MonthNames = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
+// How many keys are looked at together while no swap is due: a block without a greater key is passed
+// over in one vectorisable step.
+constexpr std::size_t SkipBlock = 16;
+
+bool AnyGreater(const int* keys, int than)
+{
+    int any = 0;
+    for (std::size_t j = 0; j < SkipBlock; ++j)
+        any |= int(keys[j] > than);
+    return any != 0;
+}
+
+// The exchange sort of the ranking: for each position i, every later k whose key is greater than the key
+// now at i swaps with it (equal keys never swap). Blocks of later keys that cannot swap are skipped
+// whole; the swaps made, and so the order of ties, are those of the plain double loop.
+void ExchangeSortDescending(std::vector<int>& keys, std::vector<qsizetype>& order)
+{
+    const std::size_t n = keys.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t k = i + 1;
+        while (k < n) {
+            while (k + SkipBlock <= n && !AnyGreater(&keys[k], keys[i]))
+                k += SkipBlock;
+            const std::size_t end = std::min(k + SkipBlock, n);
+            for (; k < end; ++k) {
+                if (keys[k] > keys[i]) {
+                    std::swap(keys[i], keys[k]);
+                    std::swap(order[i], order[k]);
+                }
+            }
+        }
+    }
+}
+
 void InsertField(QString& row, const QString& field, int column)
 {
     row.insert(column - 1, field + QString(FieldGap, QLatin1Char(' ')));
@@ -37,18 +74,21 @@ QString PointsKey(const QString& line)
 
 QStringList SortByPoints(const QStringList& lines)
 {
-    QStringList sorted = lines;
-    QStringList keys;
+    if (lines.size() < 2)
+        return lines;
+    // Every key takes part in a comparison of the first pass, so converting them all first raises for the
+    // same lines, and in file order names the same one first.
+    std::vector<int> keys;
+    keys.reserve(std::size_t(lines.size()));
     for (const QString& line : lines)
-        keys << PointsKey(line);
-    for (qsizetype i = 0; i < sorted.size(); ++i) {
-        for (qsizetype k = i + 1; k < sorted.size(); ++k) {
-            if (StrToInt(keys[k]) > StrToInt(keys[i])) {
-                sorted.swapItemsAt(i, k);
-                keys.swapItemsAt(i, k);
-            }
-        }
-    }
+        keys.push_back(StrToInt(PointsKey(line)));
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    ExchangeSortDescending(keys, order);
+    QStringList sorted;
+    sorted.reserve(lines.size());
+    for (qsizetype from : order)
+        sorted << lines[from];
     return sorted;
 }
 

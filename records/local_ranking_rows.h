@@ -22,8 +22,8 @@ constexpr int MonthlyCommaSearch = 50;
 QString PointsKey(const QString& line);
 
 // The lines by their keys as integers, highest first, with the exchange sort that has always decided the
-// order of ties (A 500, B 500, C 700 gives C, B, A). Keys are converted only when compared, so a single line
-// converts none. Raises ConvertError for a key that is no decimal integer.
+// order of ties (A 500, B 500, C 700 gives C, B, A). Each key is converted once; a single line converts
+// none. Two or more lines raise ConvertError for the first key that is no decimal integer.
 QStringList SortByPoints(const QStringList& lines);
 
 // The five fields of a line, each ended by a comma found among the line's first `commaSearch` characters.

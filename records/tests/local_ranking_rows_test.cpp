@@ -1,6 +1,10 @@
+#include "conversions.h"
 #include "errors.h"
 #include "local_ranking_rows.h"
 #include "records_folder.h"
+
+#include <random>
+#include <variant>
 
 namespace {
 QString Blanks(int count)
@@ -124,6 +128,89 @@ TEST(SortByPoints, KeyThatIsNoNumberFailsOnceCompared)
 {
     EXPECT_THROW(SortByPoints({"500,A,", ""}), ConvertError);
     EXPECT_THROW(SortByPoints({"x1,A,", "500,B,"}), ConvertError);
+}
+
+namespace {
+// The exchange sort as it has always been written: both keys converted at every comparison.
+QStringList SortByPointsPerComparison(const QStringList& lines)
+{
+    QStringList sorted = lines;
+    QStringList keys;
+    for (const QString& line : lines)
+        keys << PointsKey(line);
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        for (qsizetype k = i + 1; k < sorted.size(); ++k) {
+            const int atI = StrToInt(keys[i]);
+            if (StrToInt(keys[k]) > atI) {
+                sorted.swapItemsAt(i, k);
+                keys.swapItemsAt(i, k);
+            }
+        }
+    }
+    return sorted;
+}
+
+// The sorted lines, or the message of the conversion error.
+std::variant<QStringList, QString> Outcome(QStringList (*sort)(const QStringList&), const QStringList& lines)
+{
+    try {
+        return sort(lines);
+    } catch (const ConvertError& e) {
+        return e.Message();
+    }
+}
+
+// A ranking file of `count` lines whose points come from a few values, so that ties abound; each line
+// carries its number so that the order of ties shows. With `badEvery` > 0 about one line in that many has
+// a key that is no decimal integer.
+QStringList RandomRanking(std::mt19937& random, int count, int distinctPoints, int badEvery)
+{
+    static const QStringList badKeys = {"", "x1", "5\t", " ", "1 2", "99999999", "--1", "+"};
+    std::uniform_int_distribution<int> points(-2, distinctPoints - 3);
+    std::uniform_int_distribution<int> bad(0, badEvery > 0 ? badEvery - 1 : 0);
+    std::uniform_int_distribution<qsizetype> badKey(0, badKeys.size() - 1);
+    QStringList lines;
+    for (int n = 0; n < count; ++n) {
+        const QString key =
+            badEvery > 0 && bad(random) == 0 ? badKeys[badKey(random)] : QString::number(points(random));
+        lines << key + QStringLiteral(",2011/03/15,QQ%1,30,Official,").arg(n);
+    }
+    return lines;
+}
+} // namespace
+
+TEST(SortByPoints, SameOrderAsConvertingAtEveryComparison)
+{
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> count(0, 120);
+    std::uniform_int_distribution<int> distinct(1, 12);
+    for (int table = 0; table < 400; ++table) {
+        const QStringList lines = RandomRanking(random, count(random), distinct(random), 0);
+        ASSERT_EQ(SortByPoints(lines), SortByPointsPerComparison(lines)) << lines.join('|').toStdString();
+    }
+}
+
+TEST(SortByPoints, SameOrderOnALongFile)
+{
+    std::mt19937 random(11);
+    const QStringList lines = RandomRanking(random, 3000, 40, 0);
+    EXPECT_EQ(SortByPoints(lines), SortByPointsPerComparison(lines));
+}
+
+TEST(SortByPoints, SameFailureAsConvertingAtEveryComparison)
+{
+    std::mt19937 random(10);
+    std::uniform_int_distribution<int> count(0, 60);
+    std::uniform_int_distribution<int> distinct(1, 6);
+    std::uniform_int_distribution<int> badEvery(1, 40);
+    int failures = 0;
+    for (int table = 0; table < 400; ++table) {
+        const QStringList lines = RandomRanking(random, count(random), distinct(random), badEvery(random));
+        const auto fast = Outcome(SortByPoints, lines);
+        ASSERT_EQ(fast, Outcome(SortByPointsPerComparison, lines)) << lines.join('|').toStdString();
+        failures += std::holds_alternative<QString>(fast) ? 1 : 0;
+    }
+    EXPECT_GT(failures, 100); // the tables did reach the error
 }
 
 class BuildLocalRankingRowsTest : public RecordsFolder
