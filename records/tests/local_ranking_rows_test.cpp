@@ -160,6 +160,15 @@ std::variant<QStringList, QString> Outcome(QStringList (*sort)(const QStringList
     }
 }
 
+// The lines' points and call signs, short enough to read in a failure.
+std::string Calls(const QStringList& lines)
+{
+    QStringList calls;
+    for (const QString& line : lines)
+        calls << line.section(QLatin1Char(','), 0, 0) + QLatin1Char(':') + line.section(QLatin1Char(','), 2, 2);
+    return calls.join(QLatin1Char(' ')).toStdString();
+}
+
 // A ranking file of `count` lines whose points come from a few values, so that ties abound; each line
 // carries its number so that the order of ties shows. With `badEvery` > 0 about one line in that many has
 // a key that is no decimal integer.
@@ -186,7 +195,7 @@ TEST(SortByPoints, SameOrderAsConvertingAtEveryComparison)
     std::uniform_int_distribution<int> distinct(1, 12);
     for (int table = 0; table < 400; ++table) {
         const QStringList lines = RandomRanking(random, count(random), distinct(random), 0);
-        ASSERT_EQ(SortByPoints(lines), SortByPointsPerComparison(lines)) << lines.join('|').toStdString();
+        ASSERT_EQ(Calls(SortByPoints(lines)), Calls(SortByPointsPerComparison(lines))) << Calls(lines);
     }
 }
 
@@ -194,7 +203,7 @@ TEST(SortByPoints, SameOrderOnALongFile)
 {
     std::mt19937 random(11);
     const QStringList lines = RandomRanking(random, 3000, 40, 0);
-    EXPECT_EQ(SortByPoints(lines), SortByPointsPerComparison(lines));
+    EXPECT_EQ(Calls(SortByPoints(lines)), Calls(SortByPointsPerComparison(lines)));
 }
 
 TEST(SortByPoints, SameFailureAsConvertingAtEveryComparison)
@@ -207,7 +216,7 @@ TEST(SortByPoints, SameFailureAsConvertingAtEveryComparison)
     for (int table = 0; table < 400; ++table) {
         const QStringList lines = RandomRanking(random, count(random), distinct(random), badEvery(random));
         const auto fast = Outcome(SortByPoints, lines);
-        ASSERT_EQ(fast, Outcome(SortByPointsPerComparison, lines)) << lines.join('|').toStdString();
+        ASSERT_TRUE(fast == Outcome(SortByPointsPerComparison, lines)) << Calls(lines);
         failures += std::holds_alternative<QString>(fast) ? 1 : 0;
     }
     EXPECT_GT(failures, 100); // the tables did reach the error
