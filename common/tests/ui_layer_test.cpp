@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +86,8 @@ private slots:
     void trackBarChangesOnlyOnARealChange();
     void disabledWindowKeepsItsControlsOwnState();
     void workWaitingForDialogsRunsOnceTheLastHasClosed();
+    void closeFromTheWindowManagerWaitsWhileDisabled_data();
+    void closeFromTheWindowManagerWaitsWhileDisabled();
 
 private:
     std::unique_ptr<TestForm> form;
@@ -324,6 +327,38 @@ void UiLayerTest::disabledWindowKeepsItsControlsOwnState()
     SetWindowsEnabled({form.get(), &second}, true);
     QVERIFY(form->ok->isEnabled());
     QVERIFY(!form->other->isEnabled());
+}
+
+void UiLayerTest::closeFromTheWindowManagerWaitsWhileDisabled_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("fromCode");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("title bar, enabled") << true << false << true;
+    QTest::newRow("title bar, disabled") << false << false << false;
+    QTest::newRow("code, enabled") << true << true << true;
+    QTest::newRow("code, disabled") << false << true << true;
+}
+
+void UiLayerTest::closeFromTheWindowManagerWaitsWhileDisabled()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, fromCode);
+    QFETCH(bool, closes);
+    SetWindowsEnabled({form.get()}, enabled);
+
+    if (fromCode) {
+        form->QWidget::close();
+    } else {
+        // What the platform does with the window manager's close request (WM_DELETE_WINDOW on X11): a
+        // close event to the native window, which the widget gets as a spontaneous close.
+        QCloseEvent request;
+        QCoreApplication::sendEvent(form->windowHandle(), &request);
+        QCOMPARE(request.isAccepted(), closes);
+    }
+
+    QCOMPARE(form->isVisible(), !closes);
+    QCOMPARE(form->closes, closes ? 1 : 0);
 }
 
 QTEST_MAIN(UiLayerTest)

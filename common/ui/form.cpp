@@ -215,6 +215,13 @@ void Form::showEvent(QShowEvent* event)
 
 void Form::closeEvent(QCloseEvent* event)
 {
+    // A disabled window is held by another window's lock, and the title bar or the window manager must
+    // not get round it: their close (a spontaneous event) waits like any other input. Closing from code
+    // goes on as the locks themselves need.
+    if (event->spontaneous() && !isEnabled()) {
+        event->ignore();
+        return;
+    }
     RunGuarded([this] { FormClose(); });
     event->accept();
 }

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLayout>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -101,8 +102,8 @@ private slots:
     }
     void cleanup() { folder.reset(); }
 
-    void windowsHaveTheirClassCaptionAndClientSize_data();
-    void windowsHaveTheirClassCaptionAndClientSize();
+    void windowsHaveTheirClassCaptionClientSizeAndBorder_data();
+    void windowsHaveTheirClassCaptionClientSizeAndBorder();
     void firstStartInAnEmptyFolder();
     void settingsFileAtStartUp_data();
     void settingsFileAtStartUp();
@@ -133,12 +134,13 @@ private:
     DialogRecorder dialogs;
 };
 
-void MainWindowTest::windowsHaveTheirClassCaptionAndClientSize_data()
+void MainWindowTest::windowsHaveTheirClassCaptionClientSizeAndBorder_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("client");
+    QTest::addColumn<QString>("buttons");
     const struct
     {
         int number;
@@ -161,15 +163,17 @@ void MainWindowTest::windowsHaveTheirClassCaptionAndClientSize_data()
     };
     for (const auto& w : windows)
         QTest::addRow("Form%d", w.number)
-            << w.number << QStringLiteral("TForm%1").arg(w.number) << QString::fromUtf8(w.caption) << w.client;
+            << w.number << QStringLiteral("TForm%1").arg(w.number) << QString::fromUtf8(w.caption) << w.client
+            << (w.number == 1 ? "minimise close" : "close"); // the main window's single border, else dialog
 }
 
-void MainWindowTest::windowsHaveTheirClassCaptionAndClientSize()
+void MainWindowTest::windowsHaveTheirClassCaptionClientSizeAndBorder()
 {
     QFETCH(int, number);
     QFETCH(QString, className);
     QFETCH(QString, caption);
     QFETCH(QSize, client);
+    QFETCH(QString, buttons);
     QVERIFY(Start());
     Form* window = Window(number);
     QVERIFY(window);
@@ -177,6 +181,19 @@ void MainWindowTest::windowsHaveTheirClassCaptionAndClientSize()
     QCOMPARE(window->windowTitle(), caption);
     QCOMPARE(window->Client()->size(), client);
     QCOMPARE(window->isVisible(), number == 1);
+
+    const Qt::WindowFlags flags = window->windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint)); // else the platform adds every button
+    QStringList shown;
+    if (flags.testFlag(Qt::WindowMinimizeButtonHint))
+        shown << "minimise";
+    if (flags.testFlag(Qt::WindowMaximizeButtonHint))
+        shown << "maximise";
+    if (flags.testFlag(Qt::WindowCloseButtonHint))
+        shown << "close";
+    QCOMPARE(shown.join(' '), buttons);
+    window->layout()->activate();
+    QCOMPARE(window->minimumSize(), window->maximumSize()); // fixed size
 }
 
 void MainWindowTest::firstStartInAnEmptyFolder()

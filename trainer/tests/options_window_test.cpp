@@ -1,4 +1,5 @@
 #include "fake_keytone.h"
+#include "local_ranking_20_window.h"
 #include "main_window.h"
 #include "options_window.h"
 #include "settings_file.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
@@ -48,6 +50,15 @@ QString MainWindowOptions()
     return QStringLiteral("%1 %2 %3 %4")
         .arg(Form1->AddDe ? "de" : "-", Form1->SaveLogsOn ? "logs" : "-", Form1->FarnsworthOn ? "fw" : "-",
              Form1->PcSpecLevel);
+}
+
+// A close request as the window manager sends it (the title bar's close box, Alt+F4): the platform turns
+// it into a close event to the native window.
+bool RequestCloseAsWindowManager(QWidget* window)
+{
+    QCloseEvent request;
+    QCoreApplication::sendEvent(window->windowHandle(), &request);
+    return request.isAccepted();
 }
 
 // A click that leaves the focus where it is.
@@ -94,6 +105,7 @@ private slots:
 
     void everyWayOfClosingReleasesTheLockAndWritesNothing_data();
     void everyWayOfClosingReleasesTheLockAndWritesNothing();
+    void lockedWindowsRefuseTheWindowManagersClose();
     void openingShowsTheFile_data();
     void openingShowsTheFile();
     void unreadableFileIsReportedAndNothingStaysLocked();
@@ -127,6 +139,7 @@ void OptionsWindowTest::everyWayOfClosingReleasesTheLockAndWritesNothing_data()
     QTest::newRow("Cancel") << Edit([] { Click(Form8->BitBtn2); });
     QTest::newRow("Esc") << Edit([] { QTest::keyClick(Form8->CheckBox1, Qt::Key_Escape); });
     QTest::newRow("close box") << Edit([] { Form8->close(); });
+    QTest::newRow("window manager") << Edit([] { RequestCloseAsWindowManager(Form8); });
     // The focus starts on "&Cancel", so Enter presses it rather than "&Save".
     QTest::newRow("Enter at once") << Edit([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
 }
@@ -150,6 +163,22 @@ void OptionsWindowTest::everyWayOfClosingReleasesTheLockAndWritesNothing()
     QCOMPARE(folder->Read(SettingsFileName), settings);
     QCOMPARE(MainWindowOptions(), options);
     QCOMPARE(dialogs.Events, QStringList());
+}
+
+void OptionsWindowTest::lockedWindowsRefuseTheWindowManagersClose()
+{
+    Form1->N20QSOs1->trigger();
+    QVERIFY(Open(DefaultLines));
+
+    QVERIFY(!RequestCloseAsWindowManager(Form1));
+    QVERIFY(!RequestCloseAsWindowManager(Form3));
+
+    QVERIFY(Form1->isVisible());
+    QVERIFY(Form3->isVisible());
+    QVERIFY(Form8->isVisible());
+    QCOMPARE(LockedWindows(), Locked);
+    QVERIFY(RequestCloseAsWindowManager(Form8));
+    QCOMPARE(LockedWindows(), Unlocked);
 }
 
 void OptionsWindowTest::openingShowsTheFile_data()
