@@ -25,6 +25,10 @@ ListBox::ListBox(QWidget* parent, const QRect& geometry, int itemHeight) : QList
     setItemDelegate(new FixedHeightDelegate(this, itemHeight));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A list box scrolls only up and down: rows longer than the list (the ranking rows end in blanks) are
+    // cut at its edge, as they always were.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideNone);
 }
 
 QStringList ListBox::Items() const

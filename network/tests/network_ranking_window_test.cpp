@@ -10,11 +10,13 @@
 #include "ui/dialog_recorder.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
+#include "ui/list_grab.h"
 #include "ui/look.h"
 #include "ui/upper_case_edit.h"
 #include "window_test_folder.h"
 
 #include <QAction>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -304,6 +306,44 @@ private slots:
         QCOMPARE(dialogs.Errors.count(QStringLiteral("'x' is not a valid integer value.")), dialogs.Errors.size());
         QCOMPARE(Form1->RankingReply, QString());
         dialogs.Clear();
+    }
+
+    void columnsStandUnderTheirHeaders_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("row");
+        QTest::newRow("20") << 20 << QByteArray("1234,45,Q1AA,2011/01/31,Q1AA");
+        QTest::newRow("50") << 50 << QByteArray("1234,45,Q1AA,2011/01/31,Q1AA");
+        QTest::newRow("monthly") << 25 << QByteArray("987,38,Q1AB/P,1,2011,1,Q1AB");
+    }
+
+    // A picture of the list: each word of the row begins within a few pixels of its column's header (the
+    // speed's header stands centred over its two digits), with no horizontal scroll bar.
+    void columnsStandUnderTheirHeaders()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, row);
+        server->SetReply(TestScoreServer::Reply({row}));
+        Item(kind)->trigger();
+        NetworkRankingForm* window = Window(kind);
+        QTRY_COMPARE(window->Label7->text(), QStringLiteral("1 Entry "));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        const QList<int> words = RowWordStarts(window->ListBox1, 0);
+        QCOMPARE(words.size(), 5);
+        const QList<Label*> headers = {window->Label1, window->Label2, window->Label3, nullptr, window->Label5};
+        for (int i = 0; i < headers.size(); ++i) {
+            if (!headers[i])
+                continue;
+            const int header = headers[i]->mapTo(window, QPoint(0, 0)).x();
+            QVERIFY2(
+                qAbs(words[i] - header) <= 6,
+                qPrintable(
+                    QStringLiteral("%1 at %2, its column at %3").arg(headers[i]->text()).arg(header).arg(words[i])));
+        }
+        const int speedHeaderMiddle = window->Label4->mapTo(window, QPoint(window->Label4->width() / 2, 0)).x();
+        QVERIFY(qAbs(words[3] + 9 - speedHeaderMiddle) <= 6);
+        QVERIFY(!window->ListBox1->horizontalScrollBar()->isVisible());
     }
 
 private:

@@ -13,11 +13,13 @@
 #include "ui/dialog_recorder.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
+#include "ui/list_grab.h"
 #include "window_test_folder.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -81,6 +83,8 @@ private slots:
     void allClearCancelledLeavesEverything();
     void confirmationKeepsToTheRankingAsked();
     void clearThatCannotBeWrittenKeepsTheQuestionOpen();
+    void columnsStandUnderTheirHeaders_data();
+    void columnsStandUnderTheirHeaders();
 
 private:
     LocalRankingForm* Open(int kind)
@@ -359,6 +363,43 @@ void LocalRankingWindowsTest::clearThatCannotBeWrittenKeepsTheQuestionOpen()
     Form6->BitBtn2->click();
 
     QCOMPARE(LockedWindowStates(), QStringLiteral("111111"));
+}
+
+void LocalRankingWindowsTest::columnsStandUnderTheirHeaders_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("20") << 20;
+    QTest::newRow("50") << 50;
+    QTest::newRow("monthly") << 25;
+}
+
+// A picture of the list: each word of a row begins within a few pixels of its column's header (the glyph's
+// own margin included), the last column as well as the first (a font wider than the 9-pixel pitch drifts
+// right, by about 29 pixels at the spc name), and the rows, whose blanks run past the list's edge, bring no
+// horizontal scroll bar.
+void LocalRankingWindowsTest::columnsStandUnderTheirHeaders()
+{
+    QFETCH(int, kind);
+    SetNow(At(2011, 3, 15));
+    folder->Write(kind == 20 ? "20.txt" : kind == 50 ? "50.txt" : "monthly.txt", ThreeEntries);
+    LocalRankingForm* window = Open(kind);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // "2    QQ1AAA    300      30    2011/03/02   Official": the speed's header "Max WPM" stands centred
+    // over its two digits, the others begin where their words do.
+    const QList<int> words = RowWordStarts(window->ListBox1, 1);
+    QCOMPARE(words.size(), 6);
+    const QList<Label*> headers = {window->Label1, window->Label2, window->Label3, window->Label5, window->Label7};
+    const QList<int> columns = {words[0], words[1], words[2], words[4], words[5]};
+    for (int i = 0; i < headers.size(); ++i) {
+        const int header = headers[i]->mapTo(window, QPoint(0, 0)).x();
+        QVERIFY2(qAbs(columns[i] - header) <= 6,
+                 qPrintable(
+                     QStringLiteral("%1 at %2, its column at %3").arg(headers[i]->text()).arg(header).arg(columns[i])));
+    }
+    const int speedHeaderMiddle = window->Label4->mapTo(window, QPoint(window->Label4->width() / 2, 0)).x();
+    QVERIFY(qAbs(words[3] + 9 - speedHeaderMiddle) <= 6);
+    QVERIFY(!window->ListBox1->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(LocalRankingWindowsTest)
