@@ -52,9 +52,12 @@ Label* ValueLabel(QWidget* frame, const QString& text, int top)
     return value;
 }
 
+// The banner fills the row right of "pts." to the frame's edge, in a face small enough for the longer
+// verdict, " NOT exceeded your own record. ", to show whole (165 of its 172 pixels).
 Label* BannerLabel(QWidget* frame, const QString& text)
 {
-    auto* banner = new Label(frame, text, QRect(128, 18, 160, 16));
+    auto* banner = new Label(frame, text, QRect(118, 18, 172, 16));
+    banner->setFont(ArialFont(11));
     banner->setAutoFillBackground(true);
     SetBanner(banner, ButtonFaceColor(), Colors::Black, text);
     return banner;

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTest>
 
 #include <memory>
@@ -403,6 +404,25 @@ private slots:
         server->SetBehaviour(TestScoreServer::Behaviour::Answer);
         Form7->BitBtn2->click();
         QTRY_COMPARE(Form7->Label11->text(), Improved);
+    }
+
+    // Each block's banner holds either verdict whole, in its own font, inside its frame and clear of the
+    // "pts." beside it.
+    void bannersShowEitherVerdictWhole()
+    {
+        OpenWindow();
+        for (Label* banner : {Form7->Label10, Form7->Label11, Form7->Label17}) {
+            const QFontMetrics metrics(banner->font());
+            for (const QString& verdict : {ImprovedText, NotExceededText}) {
+                QVERIFY2(metrics.horizontalAdvance(verdict) <= banner->width(), qPrintable(verdict));
+                QVERIFY(metrics.height() <= banner->height());
+            }
+            QWidget* frame = banner->parentWidget();
+            QVERIFY(banner->geometry().right() < frame->width() - 2); // inside the frame's line
+            for (const Label* other : frame->findChildren<Label*>())
+                if (other != banner && other->isVisible())
+                    QVERIFY2(!other->geometry().intersects(banner->geometry()), qPrintable(other->text()));
+        }
     }
 
 private:
