@@ -13,7 +13,7 @@ TForm9::TForm9()
     : NetworkRankingForm(QStringLiteral("Monthly Ranking"), 385, 303, QStringLiteral("Monthly Ranking "),
                          QStringLiteral("New Entry"), 297, 369)
 {
-    SetPlacement(Placement::System);
+    SetPlacement(Placement::Designed, MonthlyRankingPlace);
     connect(SpeedButton1, &QToolButton::clicked, this, Guarded(this, &TForm9::SpeedButton1Click));
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &TForm9::Button1Click));
 }

@@ -187,7 +187,9 @@ void Form::Place()
     case Placement::System:
         return;
     case Placement::Designed:
-        move(designed_);
+        if (!placedOnce_)
+            move(screen()->availableGeometry().topLeft() + designed_);
+        placedOnce_ = true;
         return;
     case Placement::CenterOnMainFormOnce:
         if (placedOnce_)

@@ -22,7 +22,8 @@ enum class Placement
     System,               // where the window system puts new windows
     CenterOnMainForm,     // centred over the main window every time it is shown
     CenterOnMainFormOnce, // centred over the main window the first time, then where the user left it
-    Designed,             // at its designed screen place
+    Designed,             // at its designed place in the screen's work area the first time, then where the user
+                          // left it
 };
 
 // A window of the program: a top-level widget with a fixed client area of the designed size, below an

@@ -16,6 +16,7 @@
 #include "window_test_folder.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -344,6 +345,31 @@ private slots:
         const int speedHeaderMiddle = window->Label4->mapTo(window, QPoint(window->Label4->width() / 2, 0)).x();
         QVERIFY(qAbs(words[3] + 9 - speedHeaderMiddle) <= 6);
         QVERIFY(!window->ListBox1->horizontalScrollBar()->isVisible());
+    }
+
+    // The monthly window first shows at its designed place, later where the user left it; the 20 window
+    // is centred on the main window.
+    void monthlyWindowAtItsDesignedPlace()
+    {
+        server->SetReply(TestScoreServer::Reply({}));
+        Item(25)->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(Form9));
+        QCOMPARE(Form9->frameGeometry().topLeft(),
+                 Form9->screen()->availableGeometry().topLeft() + MonthlyRankingPlace);
+        QTRY_VERIFY(ControlsEnabled(25));
+
+        Form9->move(Form9->pos() + QPoint(40, 30));
+        const QPoint left = Form9->pos();
+        Form9->Button1->click();
+        Item(25)->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(Form9));
+        QCOMPARE(Form9->pos(), left);
+        QTRY_VERIFY(ControlsEnabled(25));
+
+        Item(20)->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(Form10));
+        QCOMPARE(Form10->frameGeometry().center(), Form1->frameGeometry().center());
+        QTRY_VERIFY(ControlsEnabled(20));
     }
 
 private:
