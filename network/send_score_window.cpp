@@ -52,11 +52,11 @@ Label* ValueLabel(QWidget* frame, const QString& text, int top)
     return value;
 }
 
-// The banner fills the row right of "pts." to the frame's edge, in a face small enough for the longer
-// verdict, " NOT exceeded your own record. ", to show whole (165 of its 172 pixels).
+// The banner fills the row of "pts." from there to the frame's edge, below the frame's line, in a face small
+// enough for the longer verdict, " NOT exceeded your own record. ", to show whole (165 of its 172 pixels).
 Label* BannerLabel(QWidget* frame, const QString& text)
 {
-    auto* banner = new Label(frame, text, QRect(118, 18, 172, 16));
+    auto* banner = new Label(frame, text, QRect(118, 21, 172, 16));
     banner->setFont(ArialFont(11));
     banner->setAutoFillBackground(true);
     SetBanner(banner, ButtonFaceColor(), Colors::Black, text);
