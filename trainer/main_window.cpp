@@ -21,6 +21,7 @@
 #include "settings_file.h"
 #include "text_lines.h"
 #include "trial_modes.h"
+#include "ui/busy_cursor.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
 #include "ui/key_events.h"
@@ -279,7 +280,7 @@ void TForm1::FormCreate()
     ShowModeBox(RadioGroup1->ItemIndex());
     SetSamplingFreq(PcSpecLevel == QLatin1String("low") ? 4000 : 22050);
     ResetBoard();
-    RunGuarded([this] { UseList(OfficialCallList(OfficialListPath)); });
+    RunGuarded([this] { UseList(Lists.Official(OfficialListPath)); });
 
     if (!settings.DefaultCall.isEmpty()) {
         UpDown3->setEnabled(true);
@@ -400,12 +401,14 @@ void TForm1::Openspc1Click()
     OpenDialog1.InitialDir = QStringLiteral(".");
     if (!OpenDialog1.Execute(this))
         return;
-    UseList(OpenExternalList(OpenDialog1.FileName));
+    // Counting a big list holds the window for a moment.
+    const BusyCursor busy;
+    UseList(Lists.OpenExternal(OpenDialog1.FileName));
 }
 
 void TForm1::Officialspc1Click()
 {
-    UseList(OfficialCallList(OfficialListPath));
+    UseList(Lists.Official(OfficialListPath));
 }
 
 void TForm1::Label17DblClick()
@@ -421,7 +424,7 @@ QString TForm1::ActiveListPath() const
 
 void TForm1::PickTrueCall()
 {
-    Run.TrueCall = PickCall(ActiveListPath(), CallCount);
+    Run.TrueCall = Lists.Pick(ActiveListPath(), CallCount);
     Run.CallLen = static_cast<int>(Run.TrueCall.size());
 }
 

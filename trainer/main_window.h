@@ -1,6 +1,7 @@
 #ifndef TRAINER_MAIN_WINDOW_H
 #define TRAINER_MAIN_WINDOW_H
 
+#include "call_list.h"
 #include "run_state.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
@@ -23,7 +24,6 @@ class TClientSocket;
 class TrackBar;
 class UpDown;
 class UpperCaseEdit;
-struct ActiveList;
 struct StartupSettings;
 enum class SocketErrorEvent;
 
@@ -128,6 +128,8 @@ public:
 
     // The run in progress; no other window touches it.
     RunState Run;
+    // The call-sign lists the picks draw from, kept between calls.
+    CallLists Lists;
 
     // Handlers. A button's command run from code is its handler called directly; a menu command run from
     // code is its action's trigger(), which does nothing while the item is disabled.
@@ -169,7 +171,7 @@ public:
     void Monthly1Click();
     void About1Click();
 
-    // The pick of every call: TrueCall and CallLen from the active list, loaded anew.
+    // The pick of every call: TrueCall and CallLen from the active list.
     void PickTrueCall();
     // The end of a run, entered from the answer box's key handler once the end test is met.
     void EndOfRun();

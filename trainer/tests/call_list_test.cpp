@@ -1,12 +1,18 @@
 #include "call_list.h"
 #include "errors.h"
 #include "random.h"
+#include "text_lines.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
 
 namespace {
 struct LineCase
@@ -33,6 +39,21 @@ INSTANTIATE_TEST_SUITE_P(Lines, CallOfLineTest,
                                          LineCase{"tab_is_no_blank", "QQ1ABC\tX", "QQ1ABC\tX"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The pick as it was first written, the list loaded whole for every call: the kept lists must give the
+// same calls from the same draws.
+QString PlainPickCall(const QString& listPath, int callCount)
+{
+    const QStringList lines = LoadLines(listPath);
+    const qsizetype count = std::clamp<qsizetype>(callCount, 0, lines.size());
+    if (std::all_of(lines.cbegin(), lines.cbegin() + count, IsSkippedLine))
+        throw FileError(QStringLiteral("no call"));
+    for (;;) {
+        const QString& line = lines[Random(static_cast<int>(count))];
+        if (!IsSkippedLine(line))
+            return CallOfLine(line);
+    }
+}
+
 class CallListFileTest : public testing::Test
 {
 protected:
@@ -45,29 +66,40 @@ protected:
         return path;
     }
 
+    // Rewrites the file with its modification time set, as an edit on disk leaves it.
+    void Rewrite(const QString& path, const QByteArray& bytes, const QDateTime& modified)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
     QSet<QString> Picks(const QString& path, int callCount, int times = 200)
     {
         SetRandomSeed(7);
         QSet<QString> calls;
         for (int i = 0; i < times; ++i)
-            calls.insert(PickCall(path, callCount));
+            calls.insert(lists.Pick(path, callCount));
         return calls;
     }
 
     QTemporaryDir dir;
+    CallLists lists;
 };
 
 TEST_F(CallListFileTest, OpeningCountsEveryLineAndShowsTheFileName)
 {
     const QString path = Write("; header\r\nQQ1ABC 599\r\n\r\nqq2xyz\r\n;end");
-    const ActiveList list = OpenExternalList(path);
+    const ActiveList list = lists.OpenExternal(path);
     EXPECT_FALSE(list.OfficialList);
     EXPECT_EQ(list.ListFile, path);
     EXPECT_EQ(list.CallCount, 5);
     EXPECT_EQ(list.Indicator.Text, "list.spc");
     EXPECT_EQ(list.Indicator.Rgb, 0x000080u);
 
-    const ActiveList official = OfficialCallList(Write("AA1A\r\nBB2B\r\nCC3C\r\n", "builtin.spc"));
+    const ActiveList official = lists.Official(Write("AA1A\r\nBB2B\r\nCC3C\r\n", "builtin.spc"));
     EXPECT_TRUE(official.OfficialList);
     EXPECT_EQ(official.ListFile, "Official");
     EXPECT_EQ(official.CallCount, 3);
@@ -77,9 +109,12 @@ TEST_F(CallListFileTest, OpeningCountsEveryLineAndShowsTheFileName)
 
 TEST_F(CallListFileTest, ListWithoutCallIsRefusedWhenOpened)
 {
+    const QString good = Write("AA1A\r\n", "good.spc");
+    const int callCount = lists.OpenExternal(good).CallCount;
     for (const QByteArray& bytes : {QByteArray(), QByteArray("; only\r\n;comments\r\n"), QByteArray("\r\n;x\r\n\r\n")})
-        EXPECT_THROW(OpenExternalList(Write(bytes)), FileError) << bytes.toStdString();
-    EXPECT_THROW(OpenExternalList(dir.filePath("missing.spc")), FileError);
+        EXPECT_THROW(lists.OpenExternal(Write(bytes)), FileError) << bytes.toStdString();
+    EXPECT_THROW(lists.OpenExternal(dir.filePath("missing.spc")), FileError);
+    EXPECT_EQ(lists.Pick(good, callCount), "AA1A") << "the list active before still gives its calls";
 }
 
 TEST_F(CallListFileTest, PickSkipsCommentAndEmptyLines)
@@ -94,7 +129,7 @@ TEST_F(CallListFileTest, PickSkipsCommentAndEmptyLines)
 TEST_F(CallListFileTest, PickSeesTheFileAsItIsNow)
 {
     const QString path = Write("AA1A\r\nBB2B\r\nCC3C\r\nDD4D\r\n");
-    const int callCount = OpenExternalList(path).CallCount;
+    const int callCount = lists.OpenExternal(path).CallCount;
 
     Write("EE5E\r\n;\r\n");
     EXPECT_EQ(Picks(path, callCount), QSet<QString>({"EE5E"})) << "shortened: counted again";
@@ -103,8 +138,107 @@ TEST_F(CallListFileTest, PickSeesTheFileAsItIsNow)
     EXPECT_EQ(Picks(path, 2), QSet<QString>({"FF6F", "GG7G"})) << "grown: the count opened with stands";
 
     Write(";\r\n\r\n");
-    EXPECT_THROW(PickCall(path, callCount), FileError) << "no call left";
+    EXPECT_THROW(lists.Pick(path, callCount), FileError) << "no call left";
     QFile::remove(path);
-    EXPECT_THROW(PickCall(path, callCount), FileError);
+    EXPECT_THROW(lists.Pick(path, callCount), FileError);
+}
+
+// The list is read again only when its size or modification time changed: an edit that keeps both (set
+// back on purpose here) is not seen, one that changes either is.
+TEST_F(CallListFileTest, ListIsReadAgainOnlyWhenItsFileChanged)
+{
+    const QDateTime opened = QDateTime::currentDateTime().addSecs(-60);
+    const QString path = Write("AA1A\r\n");
+    Rewrite(path, "AA1A\r\n", opened);
+    const int callCount = lists.OpenExternal(path).CallCount;
+
+    Rewrite(path, "BB2B\r\n", opened);
+    EXPECT_EQ(lists.Pick(path, callCount), "AA1A") << "unchanged stamp: kept in memory";
+    Rewrite(path, "CC3C\r\n", opened.addSecs(1));
+    EXPECT_EQ(lists.Pick(path, callCount), "CC3C") << "newer modification time";
+    Rewrite(path, "DD4D/P\r\n", opened.addSecs(1));
+    EXPECT_EQ(lists.Pick(path, callCount), "DD4D/P") << "other size";
+
+    const QString builtIn = Write("EE5E\r\n", "builtin.spc");
+    EXPECT_EQ(lists.Official(builtIn).CallCount, 1);
+    Write("FF6F\r\nGG7G\r\n", "builtin.spc");
+    EXPECT_EQ(lists.Official(builtIn).CallCount, 1) << "the built-in list is read once";
+    EXPECT_EQ(lists.Pick(builtIn, 1), "EE5E");
+}
+
+// Lines as the file reader cuts them: CR LF, LF alone, a CR elsewhere, a last line without its end, bytes
+// of the code page's double-byte and undefined ranges, comments, blanks and empty lines.
+QByteArray RandomList(std::mt19937& generator, int lines)
+{
+    static const QByteArray Pieces[] = {"QQ1ABC", "ja1",  "/",    " ",  " 599", ";",      "\r",   "\x81\x40",
+                                        "\x82",   "\xB1", "\xFF", "\t", "7",    "\x81\n", "\r\r", "W"};
+    std::uniform_int_distribution<int> piece(0, static_cast<int>(std::size(Pieces)) - 1);
+    std::uniform_int_distribution<int> length(0, 6);
+    std::uniform_int_distribution<int> end(0, 3);
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i) {
+        for (int n = length(generator); n > 0; --n)
+            bytes += Pieces[piece(generator)];
+        if (i + 1 < lines || end(generator) != 0)
+            bytes += end(generator) == 0 ? "\n" : "\r\n";
+    }
+    return bytes;
+}
+
+TEST_F(CallListFileTest, KeptListGivesTheLinesAndPicksOfTheListLoadedWhole)
+{
+    std::mt19937 generator(20261216);
+    for (int round = 0; round < 300; ++round) {
+        const int lineCount = round < 100 ? round % 10 : 50 + round * 3;
+        const QString path = Write(RandomList(generator, lineCount), QStringLiteral("r%1.spc").arg(round));
+        const QStringList lines = LoadLines(path);
+        const CallListText kept = CallListText::Read(path);
+        ASSERT_EQ(kept.LineCount(), lines.size()) << round;
+        qsizetype firstCall = lines.size();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(kept.Line(i), lines[i]) << round << " line " << i;
+            ASSERT_EQ(kept.IsSkipped(i), IsSkippedLine(lines[i])) << round << " line " << i;
+            if (!IsSkippedLine(lines[i]))
+                firstCall = std::min(firstCall, i);
+        }
+        ASSERT_EQ(kept.FirstCallLine(), firstCall) << round;
+
+        for (const int callCount : {0, 1, static_cast<int>(lines.size()) / 2, static_cast<int>(lines.size()) + 5}) {
+            const auto draws = [&](const std::function<QString()>& pick) {
+                SetRandomSeed(static_cast<std::uint32_t>(round));
+                QStringList calls;
+                for (int i = 0; i < 20; ++i) {
+                    try {
+                        calls << pick();
+                    } catch (const FileError&) {
+                        calls << QStringLiteral("<no call>");
+                        break;
+                    }
+                }
+                return calls;
+            };
+            EXPECT_EQ(draws([&] { return lists.Pick(path, callCount); }),
+                      draws([&] { return PlainPickCall(path, callCount); }))
+                << round << " count " << callCount;
+        }
+    }
+}
+
+// Lists far longer than one piece of reading, with lines across the pieces' borders, and runs of empty
+// lines that put many line ends in one word.
+TEST_F(CallListFileTest, LongListIsCountedAndIndexedAsTheListLoadedWhole)
+{
+    std::mt19937 generator(7);
+    for (int round = 0; round < 4; ++round) {
+        QByteArray bytes = round % 2 == 0 ? QByteArray("\n\n\n\n\n\n\n\n\n\n\n;x\n") : QByteArray();
+        bytes += RandomList(generator, 60000);
+        bytes += QByteArray(1000, '\n') + "LAST\r";
+        const QString path = Write(bytes, QStringLiteral("long%1.spc").arg(round));
+        const QStringList lines = LoadLines(path);
+        const CallListText kept = CallListText::Read(path);
+        ASSERT_EQ(kept.LineCount(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(kept.Line(i), lines[i]) << round << " line " << i;
+    }
 }
 } // namespace
