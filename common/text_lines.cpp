@@ -9,8 +9,7 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace
-{
+namespace {
 QByteArray Convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement)
 {
     iconv_t cd = iconv_open(to, from);
@@ -68,6 +67,19 @@ QStringList SplitLines(const QString& text)
         start = end + 1;
     }
     return lines;
+}
+
+QString WithoutControlCharacters(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category != QChar::Other_Control && category != QChar::Separator_Line &&
+            category != QChar::Separator_Paragraph)
+            kept += c;
+    }
+    return kept;
 }
 
 QStringList LoadLines(const QString& path)

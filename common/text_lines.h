@@ -13,6 +13,10 @@ QByteArray ToCp932(const QString& text);
 // A line ends at LF or CR LF; a last line without an end counts; an empty text has no lines.
 QStringList SplitLines(const QString& text);
 
+// The text without its control characters (line breaks, tabs, escapes: C0, DEL and C1) and without the
+// Unicode line and paragraph separators, so that it stays one line wherever it is written.
+QString WithoutControlCharacters(const QString& text);
+
 // The lines of a file, read whole. Raises FileError when it cannot be read.
 QStringList LoadLines(const QString& path);
 

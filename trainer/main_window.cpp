@@ -28,6 +28,7 @@
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/look.h"
+#include "ui/one_line_validator.h"
 #include "ui/radio_group.h"
 #include "ui/track_bar.h"
 #include "ui/up_down.h"
@@ -172,6 +173,8 @@ void TForm1::CreateControls()
     Label2 = new Label(client, QStringLiteral("Your Callsign"), 462, 254);
     Edit2 = new UpperCaseEdit(client, QRect(460, 270, 105, 24));
     Edit2->setFont(CourierFont(16));
+    // The own call sign goes into the lines of the record files and into the server's requests.
+    Edit2->setValidator(new OneLineValidator(Edit2));
     Edit2->setText(QStringLiteral("PSE INPUT"));
 
     Memo1 = new QPlainTextEdit(client);

@@ -22,6 +22,7 @@
 #include "ui/key_events.h"
 #include "ui/label.h"
 #include "ui/look.h"
+#include "ui/one_line_validator.h"
 #include "ui/radio_group.h"
 #include "ui/up_down.h"
 #include "ui/upper_case_edit.h"
@@ -29,7 +30,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
-#include <QValidator>
 
 TForm8* Form8 = nullptr;
 
@@ -37,26 +37,6 @@ namespace {
 constexpr char16_t Blank = 0x20;
 constexpr int PcSpecLowItem = 0;
 constexpr int PcSpecHighItem = 1;
-
-// The call sign becomes one line of the settings file: a pasted line break would split the file, so the
-// box takes a pasted text without its line breaks.
-class OneLineValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& position) const override
-    {
-        for (qsizetype i = input.size() - 1; i >= 0; --i) {
-            if (input[i] == QLatin1Char('\r') || input[i] == QLatin1Char('\n')) {
-                input.remove(i, 1);
-                if (position > i)
-                    --position;
-            }
-        }
-        return Acceptable;
-    }
-};
 
 QCheckBox* NewCheckBox(QWidget* parent, const QString& caption, const QRect& geometry, bool checked)
 {
@@ -138,6 +118,7 @@ void TForm8::CreateControls()
     GroupBox1 = NewGroupBox(client, QRect(279, 16, 209, 113));
     LabeledEdit1 = new UpperCaseEdit(GroupBox1, QRect(55, 83, 105, 24));
     LabeledEdit1->setFont(CourierFont(16));
+    // The call sign becomes line 0 of the settings file.
     LabeledEdit1->setValidator(new OneLineValidator(LabeledEdit1));
     LabeledEdit1Label = new Label(GroupBox1, QStringLiteral("Default Callsign"), 55, 0);
     LabeledEdit1Label->move(55, 83 - 3 - LabeledEdit1Label->height());

@@ -28,7 +28,8 @@ std::optional<int> ParseMaxQsos(const QString& line);   // empty unless the line
 // value. The window applies them in this order (the mode before the speed, as the file holds them).
 struct StartupSettings
 {
-    QString DefaultCall;                // line 0; empty when the file has no lines or was not read
+    QString DefaultCall;                // line 0 without control characters; empty when the file has no
+                                        // lines or was not read
     std::optional<bool> AddDe;          // line 1
     std::optional<bool> SaveLogsOn;     // line 2
     std::optional<int> RunMode;         // line 3: the mode selector's item index 0..4

@@ -23,12 +23,43 @@ TEST_P(SplitLinesTest, SplitsAtLfAndCrLf)
     EXPECT_EQ(SplitLines(GetParam().text), GetParam().lines);
 }
 
+INSTANTIATE_TEST_SUITE_P(Lines, SplitLinesTest,
+                         testing::Values(SplitCase{"empty", "", {}}, SplitCase{"crlf", "A\r\nB\r\n", {"A", "B"}},
+                                         SplitCase{"lf", "A\nB\n", {"A", "B"}},
+                                         SplitCase{"last_without_end", "A\r\nB", {"A", "B"}},
+                                         SplitCase{"empty_lines_kept", "\r\n\r\nX", {"", "", "X"}},
+                                         SplitCase{"lone_cr_stays_in_line", "A\rB", {"A\rB"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ControlCase
+{
+    const char* name;
+    QString text;
+    QString kept;
+};
+
+class WithoutControlCharactersTest : public testing::TestWithParam<ControlCase>
+{
+};
+
+TEST_P(WithoutControlCharactersTest, KeepsTheTextOnOneLine)
+{
+    EXPECT_EQ(WithoutControlCharacters(GetParam().text), GetParam().kept);
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Lines, SplitLinesTest,
-    testing::Values(SplitCase{"empty", "", {}}, SplitCase{"crlf", "A\r\nB\r\n", {"A", "B"}},
-                    SplitCase{"lf", "A\nB\n", {"A", "B"}}, SplitCase{"last_without_end", "A\r\nB", {"A", "B"}},
-                    SplitCase{"empty_lines_kept", "\r\n\r\nX", {"", "", "X"}},
-                    SplitCase{"lone_cr_stays_in_line", "A\rB", {"A\rB"}}),
+    Texts, WithoutControlCharactersTest,
+    testing::Values(ControlCase{"plain_call_kept", "QQ1ABC/P_", "QQ1ABC/P_"},
+                    ControlCase{"blanks_and_punctuation_kept", " A-B ", " A-B "},
+                    ControlCase{"crlf_pasted", "qq1x\r\nyz\r\n", "qq1xyz"},
+                    ControlCase{"cr_only_line_ends", "QQ1X\rDE/on\r", "QQ1XDE/on"},
+                    ControlCase{"tab_escape_soh_del",
+                                QString::fromUtf16(u"\tQ\x1bQ\x01"
+                                                   u"1\x7f"),
+                                "QQ1"},
+                    ControlCase{"c1_next_line", QString::fromUtf16(u"QQ\u00851"), "QQ1"},
+                    ControlCase{"unicode_line_and_paragraph_separators", QString::fromUtf16(u"Q\u2028Q\u20291"), "QQ1"},
+                    ControlCase{"katakana_kept", QString::fromUtf16(u"\uFF71QQ"), QString::fromUtf16(u"\uFF71QQ")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextLines, SaveWritesCrLfAndLoadsBack)

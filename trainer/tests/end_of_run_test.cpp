@@ -2,9 +2,12 @@
 #include "clock.h"
 #include "fake_keytone.h"
 #include "grade_table.h"
+#include "local_ranking_20_window.h"
 #include "main_window.h"
+#include "program.h"
 #include "random.h"
 #include "score_sheet.h"
+#include "settings_file.h"
 #include "text_lines.h"
 #include "ui/buttons.h"
 #include "ui/dialog_recorder.h"
@@ -19,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QTest>
@@ -86,6 +90,35 @@ QString NotIn(const QString& call)
     return QStringLiteral("W");
 }
 
+// A Trial (20QSOs) run on the built-in list with logs on, played through the answer box from its first
+// Enter. Greats raise the speed by 2, so-so lowers it by 2, Terrible by 4: calls 1-4 Great from 25 WPM,
+// call 5 so-so at 33, calls 6-9 Great from 31, call 10 Terrible at 39, calls 11-19 Great from 35 to 51,
+// call 20 Bad at 53.
+void PlayTrial20Run()
+{
+    TForm1* f = Form1;
+    f->RadioGroup1->SetItemIndex(2);
+    f->SaveLogsOn = true;
+    SetRandomSeed(20110315);
+    FakeKeytoneReset();
+
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    QCOMPARE(f->Run.QsoIndex, 1);
+    for (int call = 1; call <= 20; ++call) {
+        const QString trueCall = f->Run.TrueCall;
+        QString answer = trueCall;
+        if (call == 5)
+            answer = trueCall.chopped(1) + NotIn(trueCall);
+        else if (call == 10)
+            answer.clear();
+        else if (call == 20)
+            answer = trueCall.left(2) + NotIn(trueCall) + NotIn(trueCall);
+        QTest::keyClicks(f->Edit1, answer);
+        QTest::keyClick(f->Edit1, Qt::Key_Return);
+        QCOMPARE(f->ListBox1->count(), 2 * call);
+    }
+}
+
 // The key handler's guard, which the end of a run runs inside.
 void EndTheRun()
 {
@@ -121,6 +154,8 @@ private slots:
     void failureEndsTheHandler_data();
     void failureEndsTheHandler();
     void playsAWholeTrial20Run();
+    void ownCallWithControlCharactersKeepsTheRecordsWhole_data();
+    void ownCallWithControlCharactersKeepsTheRecordsWhole();
 
 private:
     std::unique_ptr<WindowTestFolder> folder;
@@ -302,30 +337,10 @@ void EndOfRunTest::failureEndsTheHandler()
 void EndOfRunTest::playsAWholeTrial20Run()
 {
     TForm1* f = Form1;
-    f->RadioGroup1->SetItemIndex(2);
-    f->SaveLogsOn = true;
-    SetRandomSeed(20110315);
-    FakeKeytoneReset();
     dialogs.Clear();
-
-    QTest::keyClick(f->Edit1, Qt::Key_Return);
-    QCOMPARE(f->Run.QsoIndex, 1);
-    // Greats raise the speed by 2, so-so lowers it by 2, Terrible by 4: calls 1-4 Great from 25 WPM,
-    // call 5 so-so at 33, calls 6-9 Great from 31, call 10 Terrible at 39, calls 11-19 Great from 35 to 51,
-    // call 20 Bad at 53.
-    for (int call = 1; call <= 20; ++call) {
-        const QString trueCall = f->Run.TrueCall;
-        QString answer = trueCall;
-        if (call == 5)
-            answer = trueCall.chopped(1) + NotIn(trueCall);
-        else if (call == 10)
-            answer.clear();
-        else if (call == 20)
-            answer = trueCall.left(2) + NotIn(trueCall) + NotIn(trueCall);
-        QTest::keyClicks(f->Edit1, answer);
-        QTest::keyClick(f->Edit1, Qt::Key_Return);
-        QCOMPARE(f->ListBox1->count(), 2 * call);
-    }
+    PlayTrial20Run();
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(dialogs.Errors.isEmpty());
     QCOMPARE(dialogs.Sleeps, QList<int>(20, 300));
@@ -356,6 +371,72 @@ void EndOfRunTest::playsAWholeTrial20Run()
     QCOMPARE(f->Run.QsoIndex, 0);
     QVERIFY(f->Button1->isEnabledTo(f));
     QVERIFY(!f->Button2->isEnabledTo(f));
+}
+
+// How the own call sign reached the box.
+using OwnCallEntry = std::function<void(WindowTestFolder&)>;
+Q_DECLARE_METATYPE(OwnCallEntry)
+
+void EndOfRunTest::ownCallWithControlCharactersKeepsTheRecordsWhole_data()
+{
+    QTest::addColumn<OwnCallEntry>("entry");
+    const auto clearBox = [] {
+        Form1->Edit2->selectAll();
+        QTest::keyClick(Form1->Edit2, Qt::Key_Backspace);
+    };
+    QTest::newRow("pasted with CR LF line breaks") << OwnCallEntry([clearBox](WindowTestFolder&) {
+        clearBox();
+        QApplication::clipboard()->setText(QStringLiteral("qq1x\r\nyz\r\n"));
+        QTest::keyClick(Form1->Edit2, Qt::Key_V, Qt::ControlModifier);
+    });
+    QTest::newRow("typed with a line feed (Ctrl+J)") << OwnCallEntry([clearBox](WindowTestFolder&) {
+        clearBox();
+        QTest::keyClicks(Form1->Edit2, QStringLiteral("qq1x"));
+        QTest::sendKeyEvent(QTest::Click, Form1->Edit2, Qt::Key_J, QStringLiteral("\n"), Qt::ControlModifier);
+        QTest::keyClicks(Form1->Edit2, QStringLiteral("yz"));
+    });
+    QTest::newRow("settings file with CR-only line ends") << OwnCallEntry([](WindowTestFolder& folder) {
+        DestroyWindows();
+        folder.Write(SettingsFileName, "QQ1X\rYZ\r");
+        CreateWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    });
+}
+
+// An own call sign that came with line breaks is one line in every record: the ranking line, the
+// best-score file and the run log stand whole, and the ranking window reads them back.
+void EndOfRunTest::ownCallWithControlCharactersKeepsTheRecordsWhole()
+{
+    QFETCH(OwnCallEntry, entry);
+    entry(*folder);
+    if (QTest::currentTestFailed())
+        return;
+    const QString call = QStringLiteral("QQ1XYZ");
+    QCOMPARE(Form1->Edit2->text(), call);
+    dialogs.Clear();
+    PlayTrial20Run();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(dialogs.Errors.isEmpty());
+    const QString score = Form5->Label2->text();
+
+    QCOMPARE(FilesHere(), (QStringList{"20.txt", "MASTER.spc", "QQ1XYZ1.log", "QQ1XYZ20.zrt", "cw_velmo.ini"}));
+    QCOMPARE(folder->Read(QStringLiteral("20.txt")), (score + ",2011/03/15," + call + ",51,Official,\r\n").toLatin1());
+    const QByteArray best = folder->Read(QStringLiteral("QQ1XYZ20.zrt"));
+    QCOMPARE(best.count("\r\n"), 11);
+    QCOMPARE(best.count('\r'), 11);
+    QCOMPARE(best.count('\n'), 11);
+    const QStringList bestLines = LoadLines(QStringLiteral("QQ1XYZ20.zrt"));
+    QCOMPARE(bestLines.value(0), call);
+    QCOMPARE(StoredBestScore(bestLines), score.toInt());
+    QCOMPARE(folder->Read(QStringLiteral("QQ1XYZ1.log")),
+             Form1->ListBox1->Items().join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+
+    Form1->N20QSOs1->trigger();
+    QVERIFY(dialogs.Errors.isEmpty());
+    QVERIFY(Form3->isVisible());
+    QCOMPARE(Form3->ListBox1->count(), 1);
 }
 
 QTEST_MAIN(EndOfRunTest)

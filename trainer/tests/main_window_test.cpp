@@ -83,6 +83,9 @@ void TypeInto(QWidget* box, const QString& keys)
     for (QChar c : keys) {
         if (c == QLatin1Char('\r'))
             QTest::keyClick(box, Qt::Key_Return);
+        else if (c.unicode() < 0x20) // another control character, typed as Ctrl and its letter
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key(Qt::Key_A + c.unicode() - 1), QString(c),
+                                Qt::ControlModifier);
         else
             QTest::keyClicks(box, QString(c));
     }
@@ -326,22 +329,27 @@ void MainWindowTest::settingsFileThatCannotBeWrittenEndsInTheErrorBox()
 
 void MainWindowTest::defaultCallSignEnablesPractice_data()
 {
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("controls");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("call sign") << "QQ1ABC" << AllEnabled << "Score Board";
+    QTest::newRow("call sign") << QByteArray("QQ1ABC\r\n") << "QQ1ABC" << AllEnabled << "Score Board";
     // The own-call-sign test disables the Practice A arrows; start-up enables the rest whatever it said.
-    QTest::newRow("blank in fourth place") << "ABC D"
+    QTest::newRow("blank in fourth place") << QByteArray("ABC D\r\n") << "ABC D"
                                            << "1111111011"
                                            << "Score Board";
+    // CR-only line ends make the whole file line 0; its CRs never reach the call sign.
+    QTest::newRow("CR-only line ends") << QByteArray("qq1x\ryz\r") << "qq1xyz" << AllEnabled << "Score Board";
+    QTest::newRow("tab and escape") << QByteArray("QQ\t1\x1bX\r\n") << "QQ1X" << AllEnabled << "Score Board";
 }
 
 void MainWindowTest::defaultCallSignEnablesPractice()
 {
+    QFETCH(QByteArray, file);
     QFETCH(QString, call);
     QFETCH(QString, controls);
     QFETCH(QString, caption);
-    folder->Write(SettingsFileName, call.toLatin1() + "\r\n");
+    folder->Write(SettingsFileName, file);
     QVERIFY(Start());
     QCOMPARE(Form1->Edit2->text(), call);
     QCOMPARE(OwnCallControls(), controls);
@@ -397,6 +405,19 @@ void MainWindowTest::ownCallBox_data()
                                                         << "ab cd"
                                                         << "AB CD" << AllEnabled << "Score Board"
                                                         << "AB CD " << false;
+    // The call sign goes into the lines of the record files: no line break or other control gets in.
+    QTest::newRow("pasted line breaks dropped") << true << ""
+                                                << "qq1x\r\nyz\r\n"
+                                                << "QQ1XYZ" << AllEnabled << "Score Board"
+                                                << "QQ1XYZ " << false;
+    QTest::newRow("pasted controls dropped, blank kept") << true << ""
+                                                         << "\tab\x1b c\u2028d\x7f"
+                                                         << "AB CD" << AllEnabled << "Score Board"
+                                                         << "AB CD " << false;
+    QTest::newRow("typed line feed and tab dropped") << true << "qq1x\n\tyz"
+                                                     << ""
+                                                     << "QQ1XYZ" << AllEnabled << "Score Board"
+                                                     << "QQ1XYZ " << false;
 }
 
 void MainWindowTest::ownCallBox()

@@ -305,6 +305,10 @@ void OptionsWindowTest::saveWritesTheEightLinesAndAppliesFourOptions_data()
         QApplication::clipboard()->setText(QStringLiteral("qq1abc\r\n"));
         QTest::keyClick(Form8->LabeledEdit1, Qt::Key_V, Qt::ControlModifier);
     }) << QByteArray("QQ1ABC") + DefaultLines << "de - fw high";
+    QTest::newRow("pasted call sign with CR-only breaks, a tab and an escape") << DefaultLines << Edit([] {
+        QApplication::clipboard()->setText(QStringLiteral("qq\r1a\tbc\x1b\r"));
+        QTest::keyClick(Form8->LabeledEdit1, Qt::Key_V, Qt::ControlModifier);
+    }) << QByteArray("QQ1ABC") + DefaultLines << "de - fw high";
 }
 
 void OptionsWindowTest::saveWritesTheEightLinesAndAppliesFourOptions()

@@ -128,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                                [](StartupSettings& s) { s.DefaultCall = "QQ1ABC"; }},
                     LayoutCase{"two_lines_only_call_sign", CrLf(EightLines.mid(0, 2)), CrLf(EightLines.mid(0, 2)),
                                [](StartupSettings& s) { s.DefaultCall = "QQ1ABC"; }},
-                    LayoutCase{"empty_file_empty_call_sign", QByteArray(), QByteArray(), [](StartupSettings&) {}}),
+                    LayoutCase{"empty_file_empty_call_sign", QByteArray(), QByteArray(), [](StartupSettings&) {}},
+                    // CR-only line ends make one line; the call sign loses its CRs (and any control).
+                    LayoutCase{"cr_only_line_ends_one_line_call_without_crs", QByteArray("QQ1X\rDE/\ton\r"),
+                               "QQ1X\rDE/\ton\r" + DefaultFile,
+                               [](StartupSettings& s) { s.DefaultCall = "QQ1XDE/on"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ValueCase
