@@ -149,7 +149,9 @@ void TForm1::CreateControls()
     RightAligned(Label23);
     UpDown2 = new UpDown(GroupBox3, Qt::Vertical, QRect(104, 52, 16, 24), 1, 99, 5);
 
-    Label7 = new Label(client, QString(), QRect(149, 230, 119, 42));
+    // The designed 119 pixels cut the wider words of 37-pixel bold italic type on both sides ("Terrible! " is
+    // about 157 wide): the label is wider around the same centre, so every word shows whole at its place.
+    Label7 = new Label(client, QString(), QRect(119, 230, 179, 42));
     Label7->setFont(ArialFont(37, BoldItalic));
     Label7->SetColor(Colors::Blue);
     Label7->SetAlignment(Qt::AlignHCenter);

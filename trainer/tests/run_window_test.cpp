@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -118,6 +120,8 @@ private slots:
     void answerIsEvaluated_data();
     void answerIsEvaluated();
     void perfectTrialGoesOnPastItsLimit();
+    void evaluationTextsShowWhole_data();
+    void evaluationTextsShowWhole();
     void speedKeys_data();
     void speedKeys();
     void yReachingTheWindowMovesOnlyTheInitialSpeed_data();
@@ -434,6 +438,62 @@ void RunWindowTest::answerIsEvaluated()
     QCOMPARE(dialogs.Sleeps, QList<int>{300});
     QCOMPARE(Starts().size(), 2u);
     QCOMPARE(Starts().back().Arguments.at(2), nextCpm);
+}
+
+void RunWindowTest::evaluationTextsShowWhole_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("Great!!") << "QQ1ABC"
+                             << "Great!!";
+    QTest::newRow("so-so") << "QQ1ABD"
+                           << "so-so";
+    QTest::newRow("Bad...") << "QQ1AXX"
+                            << "Bad...";
+    QTest::newRow("Terrible!") << "ZZZ"
+                               << "Terrible!";
+}
+
+// Measured with the controls' own fonts: the large evaluation word stands whole inside its label, centred
+// where it was designed, and the result list shows each row's word whole up to its last character, also
+// once the list has its vertical scroll bar.
+void RunWindowTest::evaluationTextsShowWhole()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, word);
+    QVERIFY(StartIn(2, 25));
+    Form1->Button1->click();
+    Sounding(false);
+    for (int i = 0; i < 7; ++i)
+        Answer(answer);
+
+    const Label* label = Form1->Label7;
+    QCOMPARE(label->text(), word + QLatin1Char(' '));
+    QCOMPARE(label->x() * 2 + label->width(), 149 * 2 + 119);
+    QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QFontMetrics big(label->font());
+    const QRect ink = big.boundingRect(label->text()); // from the text's origin on its baseline
+    const int left = (label->width() - big.horizontalAdvance(label->text())) / 2;
+    QVERIFY2(left + ink.left() >= 0 && left + ink.right() < label->width(),
+             qPrintable(QStringLiteral("ink %1..%2 in a label %3 wide")
+                            .arg(left + ink.left())
+                            .arg(left + ink.right())
+                            .arg(label->width())));
+    QVERIFY(big.ascent() + ink.top() >= 0 && big.ascent() + ink.bottom() < label->height());
+
+    ListBox* list = Form1->ListBox1;
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+    QCOMPARE(list->textElideMode(), Qt::ElideNone);
+    const int row = list->count() - 2;
+    const QString text = list->item(row)->text();
+    const qsizetype wordEnd = text.indexOf(word) + word.size();
+    QCOMPARE(text.indexOf(word), 37);
+    const int textMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int wordRight = list->visualRect(list->model()->index(row, 0)).left() + textMargin +
+                          QFontMetrics(list->font()).horizontalAdvance(text.left(wordEnd));
+    QVERIFY2(
+        wordRight <= list->viewport()->width(),
+        qPrintable(QStringLiteral("word ends at %1 in a list %2 wide").arg(wordRight).arg(list->viewport()->width())));
 }
 
 void RunWindowTest::perfectTrialGoesOnPastItsLimit()
