@@ -31,6 +31,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <optional>
+#include <thread>
+
 namespace {
 const QByteArray DefaultLines = "\r\nDE/on\r\nSaveLogs/off\r\nMode/PracticeA\r\nInitSpeed/25\r\nMaxQSOs/5\r\n"
                                 "Farnsworth/on\r\nPCspec/high\r\n";
@@ -118,6 +123,7 @@ private slots:
     void switchingLists();
     void cancelledOrUnusableListChangesNothing_data();
     void cancelledOrUnusableListChangesNothing();
+    void busyCursorWhileTheListIsCounted();
     void doubleClickOnTheIndicatorOnlyWhileExternalListsMayBeOpened();
     void pickFromAnExternalList_data();
     void pickFromAnExternalList();
@@ -500,6 +506,31 @@ void MainWindowTest::cancelledOrUnusableListChangesNothing()
     QCOMPARE(Form1->CallCount, BuiltInCallCount);
     QCOMPARE(Form1->Label17->text(), QStringLiteral("Official"));
     QVERIFY(!Form1->Officialspc1->isEnabled());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The list comes through a pipe here, so that its writer can look at the cursor while the window waits for
+// the rest of the list; the window is held in the reading meanwhile and touches nothing.
+void MainWindowTest::busyCursorWhileTheListIsCounted()
+{
+    QVERIFY(Start());
+    const QString pipe = folder->Path(QStringLiteral("slow.spc"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::optional<Qt::CursorShape> shapeWhileCounting;
+    std::thread writer([&] {
+        QFile file(pipe);
+        if (!file.open(QIODevice::WriteOnly)) // returns once the window has opened the list for reading
+            return;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapeWhileCounting = cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+        file.write("QQ1ABC\r\n;\r\nQQ2XYZ\r\n");
+    });
+    dialogs.NextFileNames << pipe;
+    Form1->Openspc1->trigger();
+    writer.join();
+    QCOMPARE(shapeWhileCounting, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    QCOMPARE(Form1->CallCount, 3);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void MainWindowTest::doubleClickOnTheIndicatorOnlyWhileExternalListsMayBeOpened()
