@@ -1,10 +1,27 @@
 #include "answer_match.h"
 
+namespace {
+// Only a to z: Qt's own case folding would also fold letters beyond ASCII, which must compare as they stand.
+QString AsciiUpper(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return text;
+}
+} // namespace
+
+bool SameCall(const QString& answer, const QString& trueCall)
+{
+    return AsciiUpper(answer) == AsciiUpper(trueCall);
+}
+
 AnswerMatch MatchAnswer(const QString& answer, const QString& trueCall)
 {
     AnswerMatch match;
-    QString workCall = trueCall;
-    for (const QChar c : answer) {
+    QString workCall = AsciiUpper(trueCall);
+    for (const QChar c : AsciiUpper(answer)) {
         const qsizetype found = workCall.indexOf(c, 0, Qt::CaseSensitive);
         if (found >= 0) {
             match.Hits += 1;

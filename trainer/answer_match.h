@@ -12,8 +12,13 @@ struct AnswerMatch
     QString Marks; // "o" or "x" per typed character
 };
 
-// Each typed character takes the first equal character still left in the call, so a repeated character
-// is only right as often as the call holds it; every character the answer is short counts as a miss.
+// The user cannot hear case and the answer box types upper case, so an answer is compared with the call as
+// listed regardless of the case of the letters a to z; every other character compares as it stands.
+bool SameCall(const QString& answer, const QString& trueCall);
+
+// Each typed character takes the first equal character still left in the call (case aside, as in
+// SameCall), so a repeated character is only right as often as the call holds it; every character the
+// answer is short counts as a miss.
 AnswerMatch MatchAnswer(const QString& answer, const QString& trueCall);
 
 #endif

@@ -147,7 +147,7 @@ Evaluated EvaluateAnswer(const RunState& before, RunMode mode, bool officialList
     QString marks;
 
     run.AnswerCount += 1;
-    if (answer == run.TrueCall) {
+    if (SameCall(answer, run.TrueCall)) {
         view.Word = Evaluation::Great;
         if (trial) {
             run.Combo += 1;

@@ -84,7 +84,7 @@ struct Evaluated
     AnswerView View;
 };
 
-// The answer is compared with TrueCall exactly (case and all). A trial run with nothing but Greats goes on
+// The answer is compared with TrueCall as SameCall (answer_match.h) says. A trial run with nothing but Greats goes on
 // past its QSO limit until the first answer that is not one.
 Evaluated EvaluateAnswer(const RunState& run, RunMode mode, bool officialList, const QString& answer);
 

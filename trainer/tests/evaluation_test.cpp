@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 QString Blanks(int count)
 {
@@ -25,7 +30,7 @@ RunState FirstCallAt25(const QString& call, int qsoLimit)
 
 struct AnswerRow
 {
-    const char* name;
+    std::string name;
     const char* call;
     const char* answer;
     int hits;
@@ -42,8 +47,8 @@ class AnswerTable : public testing::TestWithParam<AnswerRow>
 TEST_P(AnswerTable, GradesAndScoresATrial20AnswerOnTheBuiltInList)
 {
     const AnswerRow& row = GetParam();
-    const QString call = QString::fromLatin1(row.call);
-    const QString answer = QString::fromLatin1(row.answer);
+    const QString call = QString::fromUtf8(row.call);
+    const QString answer = QString::fromUtf8(row.answer);
     const bool great = row.word == Evaluation::Great;
 
     if (!great) {
@@ -70,21 +75,43 @@ TEST_P(AnswerTable, GradesAndScoresATrial20AnswerOnTheBuiltInList)
     EXPECT_FALSE(result.View.RunEnds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, AnswerTable,
-    testing::Values(AnswerRow{"Exact", "QQ1ABC", "QQ1ABC", 0, 0, "", Evaluation::Great, 2450 + 123},
-                    AnswerRow{"LastWrong", "QQ1ABC", "QQ1ABD", 5, 1, "ooooox", Evaluation::SoSo, 875},
-                    AnswerRow{"OneShort", "QQ1ABC", "QQ1AB", 5, 1, "ooooo", Evaluation::SoSo, 875},
-                    AnswerRow{"OneExtra", "QQ1ABC", "QQ1ABCD", 6, 1, "oooooox", Evaluation::SoSo, 1050},
-                    AnswerRow{"Swapped", "QQ1ABC", "QQ1ACB", 6, 0, "oooooo", Evaluation::Bad, 1050},
-                    AnswerRow{"TwoWrong", "QQ1ABC", "QQ1AXX", 4, 2, "ooooxx", Evaluation::Bad, 700},
-                    AnswerRow{"RepeatedLetter", "QQ1ABC", "QQQ", 2, 4, "oox", Evaluation::Bad, 350},
-                    AnswerRow{"NoHit", "QQ1ABC", "ZZZ", 0, 6, "xxx", Evaluation::Terrible, 0},
-                    AnswerRow{"Empty", "QQ1ABC", "", 0, 6, "", Evaluation::Terrible, 0},
-                    AnswerRow{"OneCharCallMissed", "Q", "X", 0, 1, "x", Evaluation::SoSo, 0},
-                    AnswerRow{"OneCharCallEmpty", "Q", "", 0, 1, "", Evaluation::SoSo, 0},
-                    AnswerRow{"LowerCaseListEntry", "qq1abc", "QQ1ABC", 1, 5, "xxoxxx", Evaluation::Bad, 175}),
-    [](const testing::TestParamInfo<AnswerRow>& info) { return std::string(info.param.name); });
+// The worked answers to QQ1ABC; the user cannot hear case, so a call listed in lower or mixed case is
+// answered in the upper case the box types and graded alike.
+const AnswerRow WorkedAnswers[] = {
+    {"Exact", "QQ1ABC", "QQ1ABC", 0, 0, "", Evaluation::Great, 2450 + 123},
+    {"LastWrong", "QQ1ABC", "QQ1ABD", 5, 1, "ooooox", Evaluation::SoSo, 875},
+    {"OneShort", "QQ1ABC", "QQ1AB", 5, 1, "ooooo", Evaluation::SoSo, 875},
+    {"OneExtra", "QQ1ABC", "QQ1ABCD", 6, 1, "oooooox", Evaluation::SoSo, 1050},
+    {"Swapped", "QQ1ABC", "QQ1ACB", 6, 0, "oooooo", Evaluation::Bad, 1050},
+    {"TwoWrong", "QQ1ABC", "QQ1AXX", 4, 2, "ooooxx", Evaluation::Bad, 700},
+    {"RepeatedLetter", "QQ1ABC", "QQQ", 2, 4, "oox", Evaluation::Bad, 350},
+    {"NoHit", "QQ1ABC", "ZZZ", 0, 6, "xxx", Evaluation::Terrible, 0},
+    {"Empty", "QQ1ABC", "", 0, 6, "", Evaluation::Terrible, 0},
+};
+
+std::vector<AnswerRow> AnswerRows()
+{
+    std::vector<AnswerRow> rows;
+    for (const auto& [prefix, call] :
+         {std::pair{"", "QQ1ABC"}, std::pair{"LowerCaseCall", "qq1abc"}, std::pair{"MixedCaseCall", "Qq1aBc"}}) {
+        for (AnswerRow row : WorkedAnswers) {
+            row.name = prefix + row.name;
+            row.call = call;
+            rows.push_back(row);
+        }
+    }
+    const AnswerRow more[] = {
+        {"OneCharCallMissed", "Q", "X", 0, 1, "x", Evaluation::SoSo, 0},
+        {"OneCharCallEmpty", "Q", "", 0, 1, "", Evaluation::SoSo, 0},
+        // Case is set aside for a to z only: a full-width letter is another character than its capital.
+        {"FullWidthLetterKeepsItsCase", "QQ1\uff41BC", "QQ1\uff21BC", 5, 1, "oooxoo", Evaluation::SoSo, 875},
+    };
+    rows.insert(rows.end(), std::begin(more), std::end(more));
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerTable, testing::ValuesIn(AnswerRows()),
+                         [](const testing::TestParamInfo<AnswerRow>& info) { return info.param.name; });
 
 TEST(GreatPoints, ExternalListPaysForTheCallLengthWithoutRandomPart)
 {
@@ -141,6 +168,9 @@ TEST_P(ResultRows, ColumnsComeFromTheInserts)
 INSTANTIATE_TEST_SUITE_P(Rows, ResultRows,
                          testing::Values(RowCase{"Trial20SoSo68", RunMode::Trial20, "QQ1ABC", "QQ1ABD",
                                                  "1   QQ1ABC     QQ1ABD     25  875    so-so" + Blanks(26),
+                                                 Blanks(15) + "ooooox" + Blanks(28)},
+                                         RowCase{"LowerCaseCallShownAsListed", RunMode::Trial20, "qq1abc", "QQ1ABD",
+                                                 "1   qq1abc     QQ1ABD     25  875    so-so" + Blanks(26),
                                                  Blanks(15) + "ooooox" + Blanks(28)},
                                          RowCase{"PracticeBGreat55", RunMode::PracticeB, "QQ1ABC", "QQ1ABC",
                                                  "1   QQ1ABC     QQ1ABC     25         Great!!" + Blanks(11),

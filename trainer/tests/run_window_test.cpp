@@ -133,10 +133,10 @@ private slots:
     void enterOnTheVolumeSlider();
 
 private:
-    bool Start(const QByteArray& settings = SettingsWith("JA1ZZZ"))
+    bool Start(const QByteArray& settings = SettingsWith("JA1ZZZ"), const QByteArray& listCall = OneCall.toLatin1())
     {
         folder->Write(SettingsFileName, settings);
-        folder->Write(QStringLiteral("one.spc"), OneCall.toLatin1() + "\r\n");
+        folder->Write(QStringLiteral("one.spc"), listCall + "\r\n");
         CreateWindows();
         Form1->show();
         if (!QTest::qWaitForWindowActive(Form1))
@@ -147,9 +147,9 @@ private:
         return !Form1->OfficialList;
     }
 
-    bool StartIn(int mode, int speed)
+    bool StartIn(int mode, int speed, const QByteArray& listCall = OneCall.toLatin1())
     {
-        if (!Start())
+        if (!Start(SettingsWith("JA1ZZZ"), listCall))
             return false;
         Form1->RadioGroup1->SetItemIndex(mode);
         Form1->TrackBar1->SetPosition(speed);
@@ -370,6 +370,7 @@ void RunWindowTest::enterIsRefusedWhileTheCallSounds()
 
 void RunWindowTest::answerIsEvaluated_data()
 {
+    QTest::addColumn<QByteArray>("listCall");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("sliderBetween"); // 0: the slider stays at 25; a move changes the speed at once
@@ -386,23 +387,34 @@ void RunWindowTest::answerIsEvaluated_data()
     const QColor teal(0, 128, 128);
     const QColor purple(128, 0, 128);
     QTest::newRow("Trial (20QSOs), one character wrong")
-        << 2 << "QQ1ABD" << 0 << Row("1   QQ1ABC     QQ1ABD     25  875    so-so", 26) << MarksRow("ooooox") << "so-so "
-        << QColor(255, 0, 255) << "-2 WPM..." << teal << "875 " << false << "0 COMBO!! " << 115;
+        << OneCall.toLatin1() << 2 << "QQ1ABD" << 0 << Row("1   QQ1ABC     QQ1ABD     25  875    so-so", 26)
+        << MarksRow("ooooox") << "so-so " << QColor(255, 0, 255) << "-2 WPM..." << teal << "875 " << false
+        << "0 COMBO!! " << 115;
     QTest::newRow("Trial (20QSOs), Great on an external list")
-        << 2 << "QQ1ABC" << 0 << Row("1   QQ1ABC     QQ1ABC     25  2398   Great!!", 27)
+        << OneCall.toLatin1() << 2 << "QQ1ABC" << 0 << Row("1   QQ1ABC     QQ1ABC     25  2398   Great!!", 27)
         << QString(43, QLatin1Char(' ')) << "Great!! " << QColor(0, 0, 255) << "+2 WPM!" << purple << "2398 " << true
         << "1 COMBO!! " << 135;
     QTest::newRow("Practice B, Great: the next call keeps the run's speed")
-        << 1 << "QQ1ABC" << 0 << Row("1   QQ1ABC     QQ1ABC     25         Great!!", 11)
+        << OneCall.toLatin1() << 1 << "QQ1ABC" << 0 << Row("1   QQ1ABC     QQ1ABC     25         Great!!", 11)
         << QString(43, QLatin1Char(' ')) << "Great!! " << QColor(0, 0, 255) << "+2 WPM!" << purple << "0 " << false
         << "0 COMBO!! " << 135;
     QTest::newRow("Practice A, no hit, the slider moved before the answer")
-        << 0 << "ZZZ" << 20 << Row("1   QQ1ABC     ZZZ        20         Terrible!", 8) << MarksRow("xxx")
-        << "Terrible! " << QColor(128, 0, 0) << "" << teal << "0 " << false << "0 COMBO!! " << 100;
+        << OneCall.toLatin1() << 0 << "ZZZ" << 20 << Row("1   QQ1ABC     ZZZ        20         Terrible!", 8)
+        << MarksRow("xxx") << "Terrible! " << QColor(128, 0, 0) << "" << teal << "0 " << false << "0 COMBO!! " << 100;
+    // The box types upper case; the user cannot hear how the list spells the call.
+    QTest::newRow("Trial (20QSOs), Great to a call listed in lower case")
+        << QByteArray("qq1abc") << 2 << "qq1abc" << 0 << Row("1   qq1abc     QQ1ABC     25  2398   Great!!", 27)
+        << QString(43, QLatin1Char(' ')) << "Great!! " << QColor(0, 0, 255) << "+2 WPM!" << purple << "2398 " << true
+        << "1 COMBO!! " << 135;
+    QTest::newRow("Trial (20QSOs), one character wrong in a call listed in mixed case")
+        << QByteArray("Qq1aBc") << 2 << "QQ1ABD" << 0 << Row("1   Qq1aBc     QQ1ABD     25  875    so-so", 26)
+        << MarksRow("ooooox") << "so-so " << QColor(255, 0, 255) << "-2 WPM..." << teal << "875 " << false
+        << "0 COMBO!! " << 115;
 }
 
 void RunWindowTest::answerIsEvaluated()
 {
+    QFETCH(QByteArray, listCall);
     QFETCH(int, mode);
     QFETCH(QString, answer);
     QFETCH(int, sliderBetween);
@@ -416,7 +428,7 @@ void RunWindowTest::answerIsEvaluated()
     QFETCH(bool, comboShown);
     QFETCH(QString, combo);
     QFETCH(int, nextCpm);
-    QVERIFY(StartIn(mode, 25));
+    QVERIFY(StartIn(mode, 25, listCall));
     Form1->Button1->click();
     Sounding(false);
     if (sliderBetween != 0)
