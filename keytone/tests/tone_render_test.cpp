@@ -125,7 +125,10 @@ TEST(TrimTailTest, SilencesTheTailAfterTheLastSampleNearTheMidline)
         Samples trimmed;
     } rows[] = {
         {"TailSilenced", {128, 200, 200, 130, 250, 250}, {128, 200, 200, 130, 128, 128}},
-        {"EdgesOfTheBand", {119, 200, 137, 60}, {119, 200, 137, 128}},
+        {"LowerEdgeOfTheBand", {128, 200, 119, 60}, {128, 200, 119, 128}},
+        {"UpperEdgeOfTheBand", {128, 60, 137, 200}, {128, 60, 137, 128}},
+        {"JustBelowTheBand", {128, 200, 118, 60}, {128, 128, 128, 128}},
+        {"JustAboveTheBand", {128, 60, 138, 200}, {128, 128, 128, 128}},
         {"FirstSampleFound", {128, 255, 255}, {128, 128, 128}},
         {"LastSampleNearMidline", {128, 200, 131}, {128, 200, 131}},
         {"Empty", {}, {}},
