@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(requested.path(), board);
         QCOMPARE(requested.port(), int(server->Port()));
         QSignalSpy loads(Form12->WebBrowser1, &QWebEngineView::loadFinished);
-        QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 20000);
+        QCOMPARE(Loaded(loads), 1);
         QVERIFY(BoardText().contains(BoardRow));
         QCOMPARE(server->Requests().size(), 1);
         QVERIFY(server->Requests().first().startsWith("GET " + board.toLatin1() + " HTTP/1.1"));
@@ -185,11 +186,16 @@ private slots:
         QSignalSpy loads(Form12->WebBrowser1, &QWebEngineView::loadFinished);
         QSignalSpy starts(Form12->WebBrowser1, &QWebEngineView::loadStarted);
         // The board first, so that the browser's connection and the post's do not meet at the server.
-        QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 20000);
+        QCOMPARE(Loaded(loads), 1);
         Type(comment);
         QVERIFY(Form12->BitBtn1->isEnabled());
 
         Form12->BitBtn1->click();
+        // The post hangs up right after sending, so the server may read it later; a failed connection
+        // never sends it.
+        QTRY_VERIFY(!Form12->ClientSocket1->Active());
+        QCOMPARE(Form12->Label2->text(), QString());
         QTRY_COMPARE(CommentPosts(server->Requests()), QList<QByteArray>{request});
         QCOMPARE(dialogs.Sleeps, QList<int>{500});
         QCOMPARE(Form12->Edit1->text(), QString());
@@ -217,8 +223,8 @@ private slots:
                                      : ServerAddress{QStringLiteral("127.0.0.1"), TestScoreServer::RefusingPort()});
         QTest::keyClicks(Form12->Edit1, QStringLiteral("HELLO"));
         Form12->BitBtn1->click();
-        QTRY_COMPARE(Form12->Label2->text(), ConnectionFailed);
         QTRY_VERIFY(!Form12->ClientSocket1->Active());
+        QCOMPARE(Form12->Label2->text(), ConnectionFailed);
         QCOMPARE(Form12->Label2->Color(), Colors::Blue);
         QCOMPARE(Form12->Edit1->text(), QString());
         QVERIFY(!Form12->BitBtn1->isEnabled());

@@ -13,6 +13,7 @@
 #include "ui/list_grab.h"
 #include "ui/look.h"
 #include "ui/upper_case_edit.h"
+#include "wait_for_request.h"
 #include "window_test_folder.h"
 
 #include <QAction>
@@ -114,7 +115,7 @@ private slots:
     {
         server->SetManualPieces(true);
         Item(20)->trigger();
-        QTRY_VERIFY(server->Waiting());
+        QVERIFY(WaitForRequest(*server, Form1->ClientSocket1));
         QVERIFY(!ControlsEnabled(20));
         QVERIFY(ControlsEnabled(50) && ControlsEnabled(25));
         QCOMPARE(Form10->ListBox1->Items(), QStringList{QStringLiteral("Connecting..")});
@@ -127,7 +128,8 @@ private slots:
         QVERIFY(!Form10->isVisible());
 
         server->CloseConnection();
-        QTRY_VERIFY(ControlsEnabled(20));
+        QTRY_VERIFY(!Form1->ClientSocket1->Active());
+        QVERIFY(ControlsEnabled(20));
         QCOMPARE(server->Connections(), 1);
         QCOMPARE(Form10->ListBox1->Items(), QStringList{QStringLiteral("Connecting..")});
     }
@@ -147,7 +149,7 @@ private slots:
                                      : ServerAddress{QStringLiteral("127.0.0.1"), TestScoreServer::RefusingPort()});
         Item(50)->trigger();
         QTRY_VERIFY(!Form1->ClientSocket1->Active());
-        QTRY_COMPARE(Form11->ListBox1->Items(), QStringList{QStringLiteral("Connection Failed.")});
+        QCOMPARE(Form11->ListBox1->Items(), QStringList{QStringLiteral("Connection Failed.")});
         QCOMPARE(Form11->ListColor(), Colors::Blue);
         QVERIFY(ControlsEnabled(50));
         QVERIFY(!Form1->RankingConnected);
@@ -156,8 +158,8 @@ private slots:
         SetScoreServerAddress({QStringLiteral("127.0.0.1"), port});
         server->SetReply(TestScoreServer::Reply({}));
         Form11->SpeedButton1->click();
-        QTRY_COMPARE(server->Requests(), QList<QByteArray>{RequestFor(Path50)});
         QTRY_VERIFY(!Form1->ClientSocket1->Active());
+        QCOMPARE(server->Requests(), QList<QByteArray>{RequestFor(Path50)});
         QVERIFY(ControlsEnabled(50));
     }
 
@@ -165,7 +167,7 @@ private slots:
     {
         server->SetManualPieces(true);
         Item(20)->trigger();
-        QTRY_VERIFY(server->Waiting());
+        QVERIFY(WaitForRequest(*server, Form1->ClientSocket1));
         Item(50)->trigger();
         QCOMPARE(Form1->RankingKind, 50);
         QVERIFY(Form11->isVisible());
@@ -174,13 +176,15 @@ private slots:
         // The first request's events still act on its own kind, so its controls come back.
         server->CloseConnection();
         QTRY_VERIFY(ControlsEnabled(20));
-        QTRY_COMPARE(server->Requests(), (QList<QByteArray>{RequestFor(Path20), RequestFor(Path50)}));
-        QTRY_VERIFY(server->Waiting());
+        QTRY_VERIFY(Form1->PendingRankingKinds.isEmpty()); // the second request is under way
+        QVERIFY(WaitForRequest(*server, Form1->ClientSocket1));
+        QCOMPARE(server->Requests(), (QList<QByteArray>{RequestFor(Path20), RequestFor(Path50)}));
         QVERIFY(!ControlsEnabled(50));
         QCOMPARE(Form11->ListBox1->Items(), QStringList{QStringLiteral("Connecting..")});
         QCOMPARE(Form10->ListBox1->Items(), QStringList{QStringLiteral("Connecting..")});
         server->CloseConnection();
-        QTRY_VERIFY(ControlsEnabled(50));
+        QTRY_VERIFY(!Form1->ClientSocket1->Active());
+        QVERIFY(ControlsEnabled(50));
         QCOMPARE(server->Connections(), 2);
     }
 
@@ -192,7 +196,7 @@ private slots:
         server->SetReplyPieces(
             {header + "1,2,A,2011/01/01,A\r\n1234,45", ",Q1AA,2011/01/31,Q1AA\r\n9,9,Z,2011/01/09,Z\r\n"});
         Item(20)->trigger();
-        QTRY_VERIFY(server->Waiting());
+        QVERIFY(WaitForRequest(*server, Form1->ClientSocket1));
 
         QVERIFY(server->SendNextPiece());
         QTRY_COMPARE(Form10->Label7->text(), QStringLiteral("2 Entries "));
@@ -212,7 +216,8 @@ private slots:
         QVERIFY(Form10->ListBox1->item(1)->isSelected());
 
         // The connection closes: the rows stay, and the next request starts from an empty text.
-        QTRY_VERIFY(ControlsEnabled(20));
+        QTRY_VERIFY(!Form1->ClientSocket1->Active());
+        QVERIFY(ControlsEnabled(20));
         QCOMPARE(Form10->ListBox1->Items(), items);
         QCOMPARE(Form1->RankingReply, QString());
     }
@@ -223,7 +228,7 @@ private slots:
         server->SetReplyPieces({TestScoreServer::Reply({"987,38,Q1AB/P,1,2011,1,Q1AB"}), "50,30,Q1CD,0,2011,1,Q1CD\r\n",
                                 "10,20,Q1EF,0,2011,1,Q1EF\r\n"});
         Item(25)->trigger();
-        QTRY_VERIFY(server->Waiting());
+        QVERIFY(WaitForRequest(*server, Form1->ClientSocket1));
         for (int read = 1; read <= 3; ++read) {
             QVERIFY(server->SendNextPiece());
             QTRY_COMPARE(Form9->Label7->text(),
@@ -238,15 +243,17 @@ private slots:
         server->SetManualPieces(true);
         server->SetReplyPieces({TestScoreServer::Reply({"987,38,Q1AB,1,2011,1,Q1AB"}), "5,5,Q1CD,x,2011,1,Q1CD\r\n"});
         Item(25)->trigger();
-        QTRY_VERIFY(server->Waiting());
+        QVERIFY(WaitForRequest(*server, Form1->ClientSocket1));
         QVERIFY(server->SendNextPiece());
         QTRY_COMPARE(Form9->Label7->text(), QStringLiteral("1 Entry "));
         QVERIFY(server->SendNextPiece());
-        QTRY_COMPARE(dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value.")});
+        QTRY_VERIFY(!dialogs.Errors.isEmpty());
+        QCOMPARE(dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value.")});
         dialogs.Clear();
         QCOMPARE(Form9->Label7->text(), QStringLiteral("1 Entry "));
         QCOMPARE(Form9->ListBox1->count(), 1);
-        QTRY_VERIFY(ControlsEnabled(25));
+        QTRY_VERIFY(!Form1->ClientSocket1->Active());
+        QVERIFY(ControlsEnabled(25));
     }
 
     // How the server misbehaves, and what the list shows once the request has ended.

@@ -16,6 +16,7 @@
 #include "ui/label.h"
 #include "ui/look.h"
 #include "ui/upper_case_edit.h"
+#include "wait_for_request.h"
 #include "window_test_folder.h"
 
 #include <QAction>
@@ -154,7 +155,7 @@ private slots:
     {
         WriteRecord(Trial20ModeIndex, QStringLiteral("QQ9/QQ1ABC"), 12345, 47);
         WriteRecord(Trial50ModeIndex, QStringLiteral("QQ1XYZ"), 500, 30);
-        OpenWindow();
+        QVERIFY(OpenWindow());
 
         QCOMPARE(Form7->Label1->text(), QStringLiteral("QQ1ABC's High Scores"));
         QCOMPARE(Form7->Label2->text(), QStringLiteral("12345"));
@@ -191,12 +192,13 @@ private slots:
         QFETCH(QColor, background);
         for (int kind : {Trial20ModeIndex, Trial50ModeIndex, MonthlyModeIndex})
             WriteRecord(kind, OwnCall, 9876, 52);
-        OpenWindow();
+        QVERIFY(OpenWindow());
         server->SetReply(TestScoreServer::Reply({verdict}));
 
         const BlockControls block = Block(mode);
         block.Send->click();
-        QTRY_COMPARE(block.Banner->text(), banner);
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(block.Banner->text(), banner);
         QCOMPARE(server->Requests(), QList<QByteArray>{ExpectedUpload(mode)});
         QCOMPARE(Background(block.Banner), background);
         QCOMPARE(block.Banner->Color(), QColor(Qt::white));
@@ -207,11 +209,11 @@ private slots:
                 QVERIFY(Cleared(Block(other).Banner) && Block(other).Send->isEnabled());
 
         // The same record is not offered again; a new best is.
-        Reactivate();
+        QVERIFY(Reactivate());
         QCOMPARE(block.Banner->text(), banner);
         QVERIFY(!block.Send->isEnabled());
         WriteRecord(mode, OwnCall, 9877, 52);
-        Reactivate();
+        QVERIFY(Reactivate());
         QCOMPARE(block.Score->text(), QStringLiteral("9877"));
         QVERIFY(Cleared(block.Banner));
         QVERIFY(block.Send->isEnabled());
@@ -220,10 +222,11 @@ private slots:
     void aConnectionThatFailsShowsConnectionFailed()
     {
         WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
-        OpenWindow();
+        QVERIFY(OpenWindow());
         SetScoreServerAddress({QStringLiteral("127.0.0.1"), TestScoreServer::RefusingPort()});
         Form7->BitBtn1->click();
-        QTRY_COMPARE(Form7->Label12->text(), QStringLiteral("Connection Failed."));
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(Form7->Label12->text(), QStringLiteral("Connection Failed."));
         QVERIFY(Cleared(Form7->Label10));
         QVERIFY(Form7->BitBtn1->isEnabled());
 
@@ -235,14 +238,14 @@ private slots:
     void onlyTheFirstPieceOfTheReplyIsJudged()
     {
         WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
-        OpenWindow();
+        QVERIFY(OpenWindow());
         server->SetManualPieces(true);
         server->SetReplyPieces({TestScoreServer::Reply({"0"}), "\r\n1\r\n"});
         QStringList connecting;
         connect(Form7->ClientSocket1, &TClientSocket::Connecting, this,
                 [&connecting] { connecting << Form7->Label12->text(); });
         Form7->BitBtn1->click();
-        QTRY_VERIFY(server->Waiting());
+        QVERIFY(WaitForRequest(*server, Form7->ClientSocket1));
         QCOMPARE(connecting, QStringList{QStringLiteral("Connecting..")});
         QCOMPARE(Form7->Label12->text(), QString());
         QVERIFY(server->SendNextPiece());
@@ -257,29 +260,30 @@ private slots:
     {
         WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
         WriteRecord(Trial50ModeIndex, OwnCall, 9876, 52);
-        OpenWindow();
+        QVERIFY(OpenWindow());
         server->SetReply(TestScoreServer::Reply({"1"}));
         Form7->BitBtn1->click();
-        QTRY_COMPARE(Form7->Label10->text(), Improved);
         QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(Form7->Label10->text(), Improved);
         server->SetReply("HTTP/1.0 500 Internal Server Error\r\n\r\n");
         Form7->BitBtn2->click();
-        QTRY_COMPARE(Form7->Label11->text(), Improved);
+        QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(Form7->Label11->text(), Improved);
     }
 
     void sendDuringAnUploadKeepsItsVerdictOnItsOwnRecord()
     {
         WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
         WriteRecord(Trial50ModeIndex, OwnCall, 9876, 52);
-        OpenWindow();
+        QVERIFY(OpenWindow());
         server->SetManualPieces(true);
         server->SetReply(TestScoreServer::Reply({"1"}));
         Form7->BitBtn1->click();
-        QTRY_VERIFY(server->Waiting());
+        QVERIFY(WaitForRequest(*server, Form7->ClientSocket1));
         Form7->BitBtn2->click();
         QVERIFY(server->SendNextPiece());
-        QTRY_COMPARE(Form7->Label10->text(), Improved);
         QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(Form7->Label10->text(), Improved);
         QVERIFY(Cleared(Form7->Label11));
         QVERIFY(Form7->BitBtn2->isEnabled());
         QCOMPARE(server->Requests(), QList<QByteArray>{ExpectedUpload(Trial20ModeIndex)});
@@ -288,28 +292,28 @@ private slots:
     void aRecordGoneBeforeTheConnectionSendsNothingAndHangsUp()
     {
         WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
-        OpenWindow();
+        QVERIFY(OpenWindow());
         QVERIFY(QFile::remove(FileOf(Trial20ModeIndex)));
         server->SetReply(TestScoreServer::Reply({"1"}));
         Form7->BitBtn1->click();
-        QTRY_COMPARE(server->Connections(), 1);
         QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(Form7->Label12->text(), QString()); // connected, not failed: the server sees the connection
+        QTRY_COMPARE(server->Connections(), 1);
         QCOMPARE(server->Requests(), QList<QByteArray>());
         QVERIFY(Cleared(Form7->Label10));
-        QCOMPARE(Form7->Label12->text(), QString());
     }
 
     void aMonthlyRecordWhoseDayIsNoNumberIsReportedAndNotSent()
     {
         WriteRecord(MonthlyModeIndex, OwnCall, 9876, 52);
-        OpenWindow();
+        QVERIFY(OpenWindow());
         QStringList lines = LoadLines(FileOf(MonthlyModeIndex));
         lines[3] = QStringLiteral("x");
         SaveLines(FileOf(MonthlyModeIndex), lines);
         Form7->BitBtn3->click();
-        QTRY_COMPARE(dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value.")});
-        dialogs.Clear();
         QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        QCOMPARE(dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value.")});
+        dialogs.Clear();
         QCOMPARE(server->Requests(), QList<QByteArray>());
         QVERIFY(Cleared(Form7->Label17));
     }
@@ -327,11 +331,11 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(QByteArray, path);
-        OpenWindow();
+        QVERIFY(OpenWindow());
         QPushButton* ranking = button == 2 ? Form7->Button2 : (button == 3 ? Form7->Button3 : Form7->Button4);
         server->SetManualPieces(true);
         ranking->click();
-        QTRY_VERIFY(server->Waiting());
+        QVERIFY(WaitForRequest(*server, Form1->ClientSocket1));
         QCOMPARE(server->Requests(), QList<QByteArray>{"GET http://127.0.0.1" + path + " HTTP/1.0\n\n"});
         // While its ranking is asked for, the button is off with its menu item; the others stay on.
         QVERIFY(!ranking->isEnabled());
@@ -339,7 +343,8 @@ private slots:
             if (other != ranking)
                 QVERIFY(other->isEnabled());
         server->CloseConnection();
-        QTRY_VERIFY(ranking->isEnabled());
+        QTRY_VERIFY(!Form1->ClientSocket1->Active());
+        QVERIFY(ranking->isEnabled());
     }
 
     void anUploadWithoutVerdictFailsAndLeavesSendFree_data()
@@ -426,19 +431,21 @@ private slots:
     }
 
 private:
-    void OpenWindow()
+    // Checked at the call, so that a window that never comes stops the test there.
+    bool OpenWindow()
     {
         Form1->SendScore1->trigger();
-        QVERIFY(QTest::qWaitForWindowActive(Form7));
+        return QTest::qWaitForWindowActive(Form7);
     }
 
     // The user goes to the main window and comes back.
-    void Reactivate()
+    bool Reactivate()
     {
         Form1->activateWindow();
-        QTRY_VERIFY(Form1->isActiveWindow());
+        if (!QTest::qWaitForWindowActive(Form1))
+            return false;
         Form7->activateWindow();
-        QTRY_VERIFY(Form7->isActiveWindow());
+        return QTest::qWaitForWindowActive(Form7);
     }
 
     std::unique_ptr<WindowTestFolder> folder;
