@@ -22,12 +22,11 @@
 #include "ui/label.h"
 #include "ui/look.h"
 #include "ui/upper_case_edit.h"
+#include "web_browser.h"
 
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <limits>
 
@@ -94,8 +93,8 @@ TForm12::TForm12() : Form(QStringLiteral("Communication Room"), 590, 319, Border
 void TForm12::CreateControls()
 {
     QWidget* client = Client();
-    // The view starts its browser engine only with the first page, so a room never opened costs nothing.
-    WebBrowser1 = new QWebEngineView(client);
+    // Empty until a room opens: the browser engine is loaded and started only then.
+    WebBrowser1 = new WebBrowser(client);
     WebBrowser1->setGeometry(0, 0, 593, 257);
     Label1 = new Label(client, QStringLiteral("Comment"), 6, 267);
     Label1->setFont(ArialFont(12));
@@ -127,9 +126,9 @@ void TForm12::OpenRoom(bool japanese)
     Edit1->setFont(CommentFont(japanese));
     Edit1->clear();
     BitBtn1->setEnabled(false);
-    // The window shows no icon, so the server is not asked for one.
-    WebBrowser1->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    WebBrowser1->load(BoardPageUrl(ScoreServerAddress(), japanese));
+    // Without its browser the room still takes comments; the status line says why the board is missing.
+    if (!WebBrowser1->Navigate(BoardPageUrl(ScoreServerAddress(), japanese)))
+        Label2->setText(WebBrowser1->Error());
     show();
     WebBrowser1->setFocus();
 }
@@ -156,7 +155,7 @@ void TForm12::BitBtn1Click()
 
 void TForm12::BitBtn2Click()
 {
-    WebBrowser1->reload();
+    WebBrowser1->Refresh();
     WebBrowser1->setFocus();
 }
 
@@ -168,6 +167,8 @@ void TForm12::Button1Click()
 
 void TForm12::FormClose()
 {
+    // A closed room holds no browser: the engine's helper processes end until the next opening.
+    WebBrowser1->Release();
     SetWindowsEnabled(CommunicationRoomLockedWindows(), true);
 }
 
@@ -188,7 +189,7 @@ void TForm12::ClientSocket1Connect()
         ClientSocket1->SendBuf(bytes);
     // The board script needs a moment to store the comment before the board is read again.
     Sleep(500);
-    WebBrowser1->reload();
+    WebBrowser1->Refresh();
     Edit1->clear();
     ClientSocket1->Close();
 }

@@ -9,8 +9,8 @@ class BitBtn;
 class Button;
 class Label;
 class QLineEdit;
-class QWebEngineView;
 class TClientSocket;
+class WebBrowser;
 enum class SocketErrorEvent;
 
 // Communication room: the one-line board of the score server and a comment field; every other window waits
@@ -22,13 +22,13 @@ class TForm12 : public Form
 public:
     TForm12();
 
-    QWebEngineView* WebBrowser1; // the board
-    Label* Label1;               // "Comment"
-    QLineEdit* Edit1;            // the comment field
-    Label* Label2;               // status line
-    BitBtn* BitBtn1;             // "&Send"
-    BitBtn* BitBtn2;             // "&Reload"
-    Button* Button1;             // "&Close"
+    WebBrowser* WebBrowser1; // the board
+    Label* Label1;           // "Comment"
+    QLineEdit* Edit1;        // the comment field
+    Label* Label2;           // status line
+    BitBtn* BitBtn1;         // "&Send"
+    BitBtn* BitBtn2;         // "&Reload"
+    Button* Button1;         // "&Close"
     TClientSocket* ClientSocket1;
 
     // The comment socket has connected and neither read nor disconnect has followed.

@@ -9,6 +9,7 @@
 #include "ui/label.h"
 #include "ui/look.h"
 #include "ui/upper_case_edit.h"
+#include "web_browser.h"
 #include "window_test_folder.h"
 
 #include <QAction>
@@ -18,8 +19,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <memory>
 
@@ -51,7 +50,7 @@ QString BoardText()
 {
     auto text = std::make_shared<QString>();
     auto done = std::make_shared<bool>(false);
-    Form12->WebBrowser1->page()->toPlainText([text, done](const QString& page) {
+    Form12->WebBrowser1->ReadText([text, done](const QString& page) {
         *text = page;
         *done = true;
     });
@@ -103,6 +102,7 @@ private slots:
         server = std::make_unique<TestScoreServer>();
         QVERIFY(server->IsListening());
         server->SetReply(TestScoreServer::Reply({BoardRow}));
+        SetBrowserModuleFile(QStringLiteral(CW_BROWSER_MODULE));
         CreateWindows();
         Form1->show();
         Form1->Edit2->setText(OwnCall);
@@ -147,10 +147,10 @@ private slots:
         QVERIFY(!Form12->BitBtn1->isEnabled());
         QCOMPARE(Form12->Edit1->testAttribute(Qt::WA_InputMethodEnabled), japanese);
         QCOMPARE(Form12->Edit1->font().family(), japanese ? QStringLiteral("MS Gothic") : QStringLiteral("Arial"));
-        const QUrl requested = Form12->WebBrowser1->page()->requestedUrl();
+        const QUrl requested = Form12->WebBrowser1->RequestedUrl();
         QCOMPARE(requested.path(), board);
         QCOMPARE(requested.port(), int(server->Port()));
-        QSignalSpy loads(Form12->WebBrowser1, &QWebEngineView::loadFinished);
+        QSignalSpy loads(Form12->WebBrowser1, &WebBrowser::LoadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 20000);
         QCOMPARE(Loaded(loads), 1);
         QVERIFY(BoardText().contains(BoardRow));
@@ -183,8 +183,8 @@ private slots:
         QFETCH(QString, comment);
         QFETCH(QByteArray, request);
         RoomItem(japanese)->trigger();
-        QSignalSpy loads(Form12->WebBrowser1, &QWebEngineView::loadFinished);
-        QSignalSpy starts(Form12->WebBrowser1, &QWebEngineView::loadStarted);
+        QSignalSpy loads(Form12->WebBrowser1, &WebBrowser::LoadFinished);
+        QSignalSpy starts(Form12->WebBrowser1, &WebBrowser::LoadStarted);
         // The board first, so that the browser's connection and the post's do not meet at the server.
         QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 20000);
         QCOMPARE(Loaded(loads), 1);

@@ -1,0 +1,66 @@
+// The browser module: the board pages of the communication room in Qt WebEngine. It is the only code of the
+// program that links the engine (see browser_module.h).
+
+#include "browser_module.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+// A view over a page of its own private profile: deleting it ends the page before the profile, the order the
+// engine requires, and leaves the engine nothing that keeps its helper processes alive.
+class WebEnginePage final : public BrowserPage
+{
+public:
+    WebEnginePage(QWidget* parent, std::function<void()> loadStarted, std::function<void(bool)> loadFinished)
+        : profile_(new QWebEngineProfile), view_(new QWebEngineView(parent))
+    {
+        auto* page = new QWebEnginePage(profile_, view_);
+        // The window shows no icon, so the server is not asked for one.
+        page->settings()->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        view_->setPage(page);
+        QObject::connect(view_, &QWebEngineView::loadStarted, view_, std::move(loadStarted));
+        QObject::connect(view_, &QWebEngineView::loadFinished, view_, std::move(loadFinished));
+    }
+
+    ~WebEnginePage() override
+    {
+        delete view_;
+        delete profile_;
+    }
+
+    QWidget* Widget() override { return view_; }
+
+    void Navigate(const QUrl& url) override { view_->load(url); }
+
+    void Refresh() override { view_->reload(); }
+
+    QUrl RequestedUrl() const override { return view_->page()->requestedUrl(); }
+
+    void ReadText(std::function<void(const QString&)> done) override { view_->page()->toPlainText(std::move(done)); }
+
+private:
+    QWebEngineProfile* profile_; // off the record: the board keeps nothing on disk
+    QWebEngineView* view_;       // owns the page
+};
+} // namespace
+
+class WebEngineBrowserModule : public QObject, public BrowserModule
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID BrowserModule_iid)
+    Q_INTERFACES(BrowserModule)
+
+public:
+    BrowserPage* CreatePage(QWidget* parent, std::function<void()> loadStarted,
+                            std::function<void(bool)> loadFinished) override
+    {
+        return new WebEnginePage(parent, std::move(loadStarted), std::move(loadFinished));
+    }
+};
+
+#include "web_engine_browser.moc"
