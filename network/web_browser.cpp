@@ -51,7 +51,6 @@ void ShareGlContexts()
     context->create();
     qt_gl_set_global_share_context(context);
     qAddPostRoutine(DeleteShareContext);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 // The loaded module, or null with error set. A module once loaded stays for the rest of the session: the

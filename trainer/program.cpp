@@ -15,9 +15,6 @@
 #include "send_score_window.h"
 
 #include <QApplication>
-#include <QByteArray>
-
-#include <unistd.h>
 
 void CreateWindows()
 {
@@ -67,13 +64,6 @@ int ProgramMain()
     static char name[] = "cw_velmo";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    // Chromium, behind the communication room's board, will not start as root inside its sandbox; the
-    // flag must be in place before the application object exists.
-    if (geteuid() == 0) {
-        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("--no-sandbox"))
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.isEmpty() ? "--no-sandbox" : flags + " --no-sandbox");
-    }
     QApplication application(argc, argv);
     CreateWindows();
     Form1->show();

@@ -10,7 +10,27 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 namespace {
+// The engine reads its command line from the environment when its first page is made, that is after this
+// module is loaded. Chromium will not start as root inside its sandbox, so only then is it turned off for
+// the user. Without the sandbox Chromium needs no zygote processes either, and without them no helper
+// process outlives the last page; inside the sandbox the two zygotes stay for the session.
+void SetEngineFlags()
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const auto add = [&flags](const QByteArray& flag) {
+        if (!flags.contains(flag))
+            flags += (flags.isEmpty() ? QByteArray() : QByteArray(" ")) + flag;
+    };
+    if (geteuid() == 0)
+        add("--no-sandbox");
+    if (flags.contains("--no-sandbox") || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        add("--no-zygote");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 // A view over a page of its own private profile: deleting it ends the page before the profile, the order the
 // engine requires, and leaves the engine nothing that keeps its helper processes alive.
 class WebEnginePage final : public BrowserPage
@@ -56,6 +76,8 @@ class WebEngineBrowserModule : public QObject, public BrowserModule
     Q_INTERFACES(BrowserModule)
 
 public:
+    WebEngineBrowserModule() { SetEngineFlags(); }
+
     BrowserPage* CreatePage(QWidget* parent, std::function<void()> loadStarted,
                             std::function<void(bool)> loadFinished) override
     {

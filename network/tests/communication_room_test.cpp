@@ -20,7 +20,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QDir>
+#include <QFile>
+
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 const QString OwnCall = QStringLiteral("QQ1ABC/P");
@@ -63,6 +68,32 @@ int Loaded(const QSignalSpy& loads)
     int count = 0;
     for (const QList<QVariant>& load : loads)
         count += load.at(0).toBool() ? 1 : 0;
+    return count;
+}
+
+// Processes started by this one, directly or further down (the browser engine's helpers).
+int HelperProcesses()
+{
+    QMultiHash<qint64, qint64> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // The parent is the second field after the name, which is in parentheses and may hold blanks.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(fields.at(1).toLongLong(), pid);
+    }
+    int count = 0;
+    QList<qint64> parents{getpid()};
+    while (!parents.isEmpty())
+        for (qint64 child : children.values(parents.takeFirst())) {
+            ++count;
+            parents << child;
+        }
     return count;
 }
 
@@ -239,6 +270,75 @@ private slots:
         Form12->Button1->click();
         QCOMPARE(Form12->Label2->text(), QString());
         QCOMPARE(OtherWindows(), Unlocked);
+    }
+
+    void closingReleasesTheBrowser_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Close button") << false;
+        QTest::newRow("title bar's close box") << true;
+    }
+
+    void closingReleasesTheBrowser()
+    {
+        QFETCH(bool, closeBox);
+        QTRY_COMPARE_WITH_TIMEOUT(HelperProcesses(), 0, 20000);
+        Form1->Communication1->trigger();
+        QSignalSpy loads(Form12->WebBrowser1, &WebBrowser::LoadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
+        QVERIFY(HelperProcesses() > 0);
+
+        if (closeBox)
+            Form12->close();
+        else
+            Form12->Button1->click();
+        QVERIFY(!Form12->WebBrowser1->HasPage());
+        QTRY_COMPARE_WITH_TIMEOUT(HelperProcesses(), 0, 20000);
+
+        Form1->Communication2->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 2, 20000);
+        QVERIFY(BoardText().contains(BoardRow));
+        QCOMPARE(Form12->Label2->text(), QString());
+    }
+
+    void roomWithoutItsBrowserTakesComments_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("status");
+        const QString missing = QStringLiteral("Board unavailable: the browser module is missing.");
+        const QString broken = QStringLiteral("Board unavailable: the browser module is broken.");
+        QTest::newRow("no module file") << QStringLiteral("none.so") << missing;
+        QTest::newRow("a file that is no library") << QStringLiteral("text.so") << broken;
+        QTest::newRow("a library that is no browser module") << QStringLiteral(CW_OTHER_LIBRARY) << broken;
+    }
+
+    void roomWithoutItsBrowserTakesComments()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, status);
+        folder->Write(QStringLiteral("text.so"), QByteArray("not a library\n"));
+        SetBrowserModuleFile(QDir::isAbsolutePath(module) ? module : folder->Path(module));
+
+        Form1->Communication1->trigger();
+        QVERIFY(Form12->isVisible());
+        QCOMPARE(OtherWindows(), Locked);
+        QCOMPARE(Form12->Label2->text(), status);
+        QVERIFY(!Form12->WebBrowser1->HasPage());
+        Form12->BitBtn2->click();
+        QTest::keyClicks(Form12->Edit1, QStringLiteral("HELLO"));
+        Form12->BitBtn1->click();
+        QTRY_COMPARE(CommentPosts(server->Requests()).size(), 1);
+        QVERIFY(CommentPosts(server->Requests()).first().endsWith("QQ1ABC/P,HELLO,"));
+        QCOMPARE(Form12->Label2->text(), QString());
+        Form12->Button1->click();
+        QCOMPARE(OtherWindows(), Unlocked);
+
+        // The module is looked for again at the next opening.
+        SetBrowserModuleFile(QStringLiteral(CW_BROWSER_MODULE));
+        Form1->Communication1->trigger();
+        QSignalSpy loads(Form12->WebBrowser1, &WebBrowser::LoadFinished);
+        QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
+        QVERIFY(BoardText().contains(BoardRow));
     }
 
     void enterShowsTheNoticeAndSendsNothing_data()
