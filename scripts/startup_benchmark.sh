@@ -52,4 +52,4 @@ done
 awk -v t1="$(column cw_velmo 1)" -v t0="$(column bare 1)" -v m1="$(column cw_velmo 2)" -v m0="$(column bare 2)" \
     -v c1="$(column cw_velmo 4)" -v c0="$(column bare 4)" 'BEGIN {
         printf "ratios     time %.2fx (goal <= 1.5x)   memory %.2fx (goal <= 2x)   idle CPU %s (goal <= 1.2x)\n",
-               t1 / t0, m1 / m0, c0 > 0 ? sprintf("%.2fx", c1 / c0) : sprintf("%.2f vs %.2f permille", c1, c0) }'
+               t1 / t0, m1 / m0, (c0 > 0 ? sprintf("%.2fx", c1 / c0) : sprintf("%.2f vs %.2f permille", c1, c0)) }'
