@@ -26,10 +26,7 @@ QStringList ModuleCandidates()
 {
     if (!ModuleFile().isEmpty())
         return {ModuleFile()};
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QString name = QStringLiteral(CW_BROWSER_MODULE_NAME);
-    return {folder + QLatin1Char('/') + name,
-            QDir::cleanPath(folder + QStringLiteral("/../" CW_INSTALL_LIBDIR "/cw_velmo/") + name)};
+    return BrowserModuleCandidates(QCoreApplication::applicationDirPath());
 }
 
 void DeleteShareContext()
@@ -87,6 +84,16 @@ BrowserModule* LoadModule(QString& error)
     return module;
 }
 } // namespace
+
+QStringList BrowserModuleCandidates(const QString& programFolder)
+{
+    // The installation's library folder is relative to the program's folder unless the build named it
+    // absolutely.
+    const QString libDir = QStringLiteral(CW_INSTALL_LIBDIR);
+    const QString installed = QDir::isAbsolutePath(libDir) ? libDir : programFolder + QStringLiteral("/../") + libDir;
+    const QString name = QStringLiteral(CW_BROWSER_MODULE_NAME);
+    return {programFolder + QLatin1Char('/') + name, QDir::cleanPath(installed + QStringLiteral("/cw_velmo/") + name)};
+}
 
 void SetBrowserModuleFile(const QString& file)
 {

@@ -2,6 +2,7 @@
 #define NETWORK_WEB_BROWSER_H
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -46,9 +47,11 @@ private:
     QString error_;
 };
 
-// Where the browser module is looked for when no file is set: next to the program (the build tree), then in
-// the program's library folder of an installation. Tests name the file themselves; an empty name restores
-// the search.
+// Where the browser module is looked for, in this order, for a program in programFolder: next to the program
+// (the build tree), then in the library folder of an installation (<prefix>/<libdir>/cw_velmo).
+QStringList BrowserModuleCandidates(const QString& programFolder);
+
+// Tests name the module file themselves; an empty name restores the search beside the program.
 void SetBrowserModuleFile(const QString& file);
 
 #endif

@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -339,6 +340,27 @@ private slots:
         QSignalSpy loads(Form12->WebBrowser1, &WebBrowser::LoadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
         QVERIFY(BoardText().contains(BoardRow));
+    }
+
+    void looksForTheModuleBesideTheProgramThenInstalled_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("installed");
+        const QString module = QFileInfo(QStringLiteral(CW_BROWSER_MODULE)).fileName();
+        QTest::newRow("installed under /usr")
+            << QStringLiteral("/usr/bin") << QStringLiteral("/usr/" CW_INSTALL_LIBDIR "/cw_velmo/") + module;
+        QTest::newRow("installed under a staging prefix")
+            << QStringLiteral("/tmp/stage/prefix/bin")
+            << QStringLiteral("/tmp/stage/prefix/" CW_INSTALL_LIBDIR "/cw_velmo/") + module;
+    }
+
+    void looksForTheModuleBesideTheProgramThenInstalled()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, installed);
+        const QString module = QFileInfo(QStringLiteral(CW_BROWSER_MODULE)).fileName();
+        QCOMPARE(BrowserModuleCandidates(programFolder),
+                 (QStringList{programFolder + QLatin1Char('/') + module, installed}));
     }
 
     void enterShowsTheNoticeAndSendsNothing_data()

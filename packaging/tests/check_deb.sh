@@ -30,6 +30,7 @@ for path in usr/bin/cw_velmo usr/bin/cw_velmo-launcher usr/include/keytone.h \
     usr/share/icons/hicolor/scalable/apps/cw_velmo.svg usr/share/icons/hicolor/48x48/apps/cw_velmo.png; do
     [ -e "$root/$path" ] || fail "the package lacks /$path"
 done
+[ -n "$(find "$root/usr/lib" -path '*/cw_velmo/libcw_velmo_browser.so')" ] || fail "the package lacks the browser module"
 pc="$(find "$root/usr/lib" -name keytone.pc)"
 [ -n "$pc" ] || fail "the package lacks keytone.pc"
 grep -qx 'prefix=/usr' "$pc" || fail "keytone.pc does not name the prefix /usr"

@@ -35,6 +35,7 @@ $LIBDIR/cmake/keytone/keytoneConfig.cmake
 $LIBDIR/cmake/keytone/keytoneConfigVersion.cmake
 $LIBDIR/cmake/keytone/keytoneTargets.cmake
 $LIBDIR/cmake/keytone/keytoneTargets-$config.cmake
+$LIBDIR/cw_velmo/libcw_velmo_browser.so
 $DATADIR/applications/cw_velmo.desktop
 $DATADIR/icons/hicolor/48x48/apps/cw_velmo.png
 $DATADIR/icons/hicolor/scalable/apps/cw_velmo.svg
@@ -51,6 +52,7 @@ lib="$prefix/$LIBDIR"
 readelf -d "$lib/libkeytone.so.1.0.0" | grep -q 'SONAME.*\[libkeytone\.so\.1\]' || fail "SONAME is not libkeytone.so.1"
 readelf -d "$prefix/$BINDIR/cw_velmo" | grep -q 'NEEDED.*\[libkeytone\.so\.1\]' || fail "cw_velmo does not need libkeytone.so.1"
 "$CMAKE" -DLIBRARY="$lib/libkeytone.so.1.0.0" -P "$source/keytone/tests/check_exports.cmake"
+readelf -d "$prefix/$BINDIR/cw_velmo" | grep -qi 'NEEDED.*webengine' && fail "cw_velmo links Qt WebEngine"
 file "$prefix/$DATADIR/icons/hicolor/48x48/apps/cw_velmo.png" | grep -q 'PNG image data, 48 x 48' ||
     fail "the PNG icon is not 48 x 48"
 
