@@ -2,7 +2,10 @@
 # Start-up benchmark: cw_velmo against a bare Qt 6 window built the same way (CW_BENCHMARKS), started in
 # alternating pairs on a private Xvfb display. For each program it prints the medians of the time from exec
 # until the window is mapped, the resident memory and the mapped shared libraries once it has settled, and
-# its CPU use while idle with the window focused; then cw_velmo's ratios to the bare window.
+# its CPU use while idle with the window focused; then cw_velmo's ratios to the bare window. The bare window
+# with one focused edit box is a second yardstick for idle CPU (a focused cw_velmo blinks a caret). Last, the
+# communication room is opened and closed against a score server on loopback: how long the browser's helper
+# processes outlive it.
 # Usage: scripts/startup_benchmark.sh [PAIRS] [BUILD_DIR]   (defaults: 15 pairs, build)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,9 +14,10 @@ build="$(cd "${2:-$top/build}" && pwd)"
 program="$build/trainer/cw_velmo"
 bare="$build/trainer/tests/bare_window"
 probe="$build/trainer/tests/startup_probe"
+room="$build/network/tests/room_release_benchmark"
 settle_ms=1500
 idle_ms=3000
-for f in "$program" "$bare" "$probe"; do
+for f in "$program" "$bare" "$probe" "$room"; do
     [ -x "$f" ] || { echo "missing $f: build with -DCW_BENCHMARKS=ON first" >&2; exit 1; }
 done
 
@@ -30,26 +34,31 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 # One run in a fresh working folder (cw_velmo writes its settings there); appends to the program's results.
 run() {
-    local name="$1" exe="$2" folder
+    local name="$1" folder
+    shift
     folder="$(mktemp -d -p "$work")"
-    (cd "$folder" && "$probe" "$settle_ms" "$idle_ms" "$exe") >>"$work/$name"
+    (cd "$folder" && "$probe" "$settle_ms" "$idle_ms" "$@") >>"$work/$name"
     rm -rf "$folder"
 }
 # Warm the file cache for both before anything is counted.
 run warmup "$program"; run warmup "$bare"
 for i in $(seq "$pairs"); do
-    if [ $((i % 2)) -eq 1 ]; then run cw_velmo "$program"; run bare "$bare"
-    else run bare "$bare"; run cw_velmo "$program"; fi
+    if [ $((i % 2)) -eq 1 ]; then run cw_velmo "$program"; run bare "$bare"; run bare+edit "$bare" --edit
+    else run bare+edit "$bare" --edit; run bare "$bare"; run cw_velmo "$program"; fi
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
 printf '%-10s %10s %10s %10s %16s\n' "" "map ms" "RSS MB" "libraries" "idle CPU permille"
-for name in cw_velmo bare; do
+for name in cw_velmo bare bare+edit; do
     printf '%-10s %10.1f %10.1f %10d %16.2f\n' "$name" "$(column "$name" 1)" \
         "$(awk -v k="$(column "$name" 2)" 'BEGIN { print k / 1024 }')" "$(column "$name" 3)" "$(column "$name" 4)"
 done
 awk -v t1="$(column cw_velmo 1)" -v t0="$(column bare 1)" -v m1="$(column cw_velmo 2)" -v m0="$(column bare 2)" \
-    -v c1="$(column cw_velmo 4)" -v c0="$(column bare 4)" 'BEGIN {
-        printf "ratios     time %.2fx (goal <= 1.5x)   memory %.2fx (goal <= 2x)   idle CPU %s (goal <= 1.2x)\n",
-               t1 / t0, m1 / m0, (c0 > 0 ? sprintf("%.2fx", c1 / c0) : sprintf("%.2f vs %.2f permille", c1, c0)) }'
+    -v c1="$(column cw_velmo 4)" -v c0="$(column bare 4)" -v ce="$(column bare+edit 4)" '
+    function ratio(a, b) { return b > 0 ? sprintf("%.2fx", a / b) : sprintf("%.2f vs %.2f permille", a, b) }
+    BEGIN {
+        printf "ratios     time %.2fx (goal <= 1.5x)   memory %.2fx (goal <= 2x)\n", t1 / t0, m1 / m0
+        printf "           idle CPU %s of the bare window, %s of the bare window with an edit box (goal <= 1.2x)\n",
+               ratio(c1, c0), ratio(c1, ce) }'
+(cd "$work" && "$room" 5 2>/dev/null)

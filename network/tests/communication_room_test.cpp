@@ -1,6 +1,7 @@
 #include "client_socket.h"
 #include "communication_room.h"
 #include "fake_keytone.h"
+#include "helper_processes.h"
 #include "main_window.h"
 #include "test_score_server.h"
 #include "text_lines.h"
@@ -15,18 +16,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 const QString OwnCall = QStringLiteral("QQ1ABC/P");
@@ -69,32 +66,6 @@ int Loaded(const QSignalSpy& loads)
     int count = 0;
     for (const QList<QVariant>& load : loads)
         count += load.at(0).toBool() ? 1 : 0;
-    return count;
-}
-
-// Processes started by this one, directly or further down (the browser engine's helpers).
-int HelperProcesses()
-{
-    QMultiHash<qint64, qint64> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!number || !stat.open(QIODevice::ReadOnly))
-            continue;
-        // The parent is the second field after the name, which is in parentheses and may hold blanks.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children.insert(fields.at(1).toLongLong(), pid);
-    }
-    int count = 0;
-    QList<qint64> parents{getpid()};
-    while (!parents.isEmpty())
-        for (qint64 child : children.values(parents.takeFirst())) {
-            ++count;
-            parents << child;
-        }
     return count;
 }
 
@@ -283,18 +254,18 @@ private slots:
     void closingReleasesTheBrowser()
     {
         QFETCH(bool, closeBox);
-        QTRY_COMPARE_WITH_TIMEOUT(HelperProcesses(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(HelperProcesses().Count, 0, 20000);
         Form1->Communication1->trigger();
         QSignalSpy loads(Form12->WebBrowser1, &WebBrowser::LoadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
-        QVERIFY(HelperProcesses() > 0);
+        QVERIFY(HelperProcesses().Count > 0);
 
         if (closeBox)
             Form12->close();
         else
             Form12->Button1->click();
         QVERIFY(!Form12->WebBrowser1->HasPage());
-        QTRY_COMPARE_WITH_TIMEOUT(HelperProcesses(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(HelperProcesses().Count, 0, 20000);
 
         Form1->Communication2->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 2, 20000);
