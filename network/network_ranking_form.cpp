@@ -6,7 +6,6 @@
 #include "ui/list_box.h"
 #include "ui/look.h"
 
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -41,7 +40,7 @@ NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, 
     const int middle = 8 + listWidth / 2;
     SpeedButton1 = new QToolButton(client);
     SpeedButton1->setGeometry(middle - 50, ButtonTop, 25, 25);
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    SpeedButton1->setIcon(ReloadGlyph());
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     Button1 = new Button(client, QStringLiteral("&Close"), QRect(middle - 15, ButtonTop, 75, 25));

@@ -75,6 +75,23 @@ QIcon CheckGlyph()
     return DrawCheck(QColor(0, 160, 0));
 }
 
+QIcon ReloadGlyph()
+{
+    QPixmap pixmap = BlankGlyph();
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor green(0, 160, 0);
+    const QRectF circle(2.5, 2.5, 11, 11);
+    painter.setPen(QPen(green, 2, Qt::SolidLine, Qt::FlatCap));
+    painter.drawArc(circle, 20 * 16, 140 * 16);
+    painter.drawArc(circle, 200 * 16, 140 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(green);
+    painter.drawPolygon(QPolygonF({QPointF(1, 7), QPointF(6, 7), QPointF(3.5, 10.5)}));
+    painter.drawPolygon(QPolygonF({QPointF(15, 9), QPointF(10, 9), QPointF(12.5, 5.5)}));
+    return QIcon(pixmap);
+}
+
 QIcon KindGlyph(ButtonKind kind)
 {
     switch (kind) {

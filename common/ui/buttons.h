@@ -45,9 +45,11 @@ public:
     Button(QWidget* parent, const QString& caption, const QRect& geometry);
 };
 
-// The glyphs the kinds carry, and the green check mark of a custom "go" button. The disabled state shows
-// a grey copy.
+// The glyphs the kinds carry, the green check mark of a custom "go" button, and two green arrows chasing
+// each other round a circle for reload buttons (drawn, so no icon theme is searched). The disabled state
+// shows a grey copy.
 QIcon KindGlyph(ButtonKind kind);
 QIcon CheckGlyph();
+QIcon ReloadGlyph();
 
 #endif
