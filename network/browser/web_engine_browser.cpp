@@ -49,6 +49,8 @@ public:
 
     ~WebEnginePage() override
     {
+        // A load cut short by the deletion reports nothing to a browser control that is going away.
+        QObject::disconnect(view_, nullptr, view_, nullptr);
         delete view_;
         delete profile_;
     }

@@ -247,18 +247,23 @@ private slots:
     void closingReleasesTheBrowser_data()
     {
         QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Close button") << false;
-        QTest::newRow("title bar's close box") << true;
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("Close button") << false << true;
+        QTest::newRow("title bar's close box") << true << true;
+        QTest::newRow("Close button while the board loads") << false << false;
     }
 
     void closingReleasesTheBrowser()
     {
         QFETCH(bool, closeBox);
+        QFETCH(bool, loaded);
         QTRY_COMPARE_WITH_TIMEOUT(HelperProcesses().Count, 0, 20000);
         Form1->Communication1->trigger();
         QSignalSpy loads(Form12->WebBrowser1, &WebBrowser::LoadFinished);
-        QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
-        QVERIFY(HelperProcesses().Count > 0);
+        if (loaded) {
+            QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
+            QVERIFY(HelperProcesses().Count > 0);
+        }
 
         if (closeBox)
             Form12->close();
@@ -267,8 +272,9 @@ private slots:
         QVERIFY(!Form12->WebBrowser1->HasPage());
         QTRY_COMPARE_WITH_TIMEOUT(HelperProcesses().Count, 0, 20000);
 
+        loads.clear();
         Form1->Communication2->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
         QVERIFY(BoardText().contains(BoardRow));
         QCOMPARE(Form12->Label2->text(), QString());
     }
