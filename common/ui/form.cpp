@@ -262,11 +262,12 @@ void Form::keyPressEvent(QKeyEvent* event)
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
     if (keyPreview_ && event->type() == QEvent::KeyPress) {
-        // The application filter sees the event once for each widget it propagates to: act on the first.
-        auto* widget = qobject_cast<QWidget*>(watched);
+        // The application filter sees the event once for each object it propagates to: act on the first, the
+        // focused widget or, without one, this window. Only pointers are compared: the watched object may be
+        // an item of a browser view, whose classes carry no type information.
         QWidget* focused = QApplication::focusWidget();
-        const bool first = widget && widget->window() == this && (widget == focused || (!focused && widget == this));
-        if (first)
+        QWidget* first = focused ? focused : this;
+        if (watched == first && first->window() == this)
             return HandleKey(static_cast<QKeyEvent*>(event));
     }
     return false;
