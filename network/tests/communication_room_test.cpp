@@ -406,7 +406,7 @@ private slots:
             comment += QStringLiteral("%1 ").arg(block, 9, 10, QLatin1Char('0'));
         comment.truncate(1000000);
         Form1->Communication1->trigger();
-        QSignalSpy loads(Form12->WebBrowser1, &QWebEngineView::loadFinished);
+        QSignalSpy loads(Form12->WebBrowser1, &WebBrowser::LoadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(Loaded(loads) == 1, 20000);
         QApplication::clipboard()->setText(comment);
         Form12->Edit1->setFocus();
