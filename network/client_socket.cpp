@@ -206,7 +206,7 @@ void TClientSocket::RaiseRead()
     received_ += bytes.size();
     if (!bytes.isEmpty()) {
         progressTimer_->start(timeoutMs_);
-        emit Read(FromCp932(bytes));
+        emit Read(bytes);
     }
     if (byteCeiling_ > 0 && received_ >= byteCeiling_ && socket_ != nullptr)
         Close();

@@ -25,7 +25,8 @@ enum class SocketErrorEvent
 //   Connecting  just before the connection attempt, once the host name is resolved;
 //   Connect     the connection is up;
 //   Write       right after Connect, once per connection: the socket can be written to;
-//   Read        text arrived: all that arrived since the last Read, as CP932 text;
+//   Read        bytes arrived: all that arrived since the last Read, at most ReadBufferLimit of them (CP932
+//               text, decoded by the reader where it shows it);
 //   Disconnect  the connection is closed, by the server or by Close(); also after a failed look-up;
 //   Error       something failed. The handler sets errorCode to 0 once it has dealt with the failure;
 //               otherwise the standard error box reports it.
@@ -56,7 +57,8 @@ class TClientSocket : public QObject
 
 public:
     static constexpr int DefaultTimeout = 30000;           // milliseconds
-    static constexpr qint64 ReadBufferLimit = 1024 * 1024; // bytes held for one Read at most
+    // Bytes held for one Read at most: however fast a server sends, one event costs the same bounded work.
+    static constexpr qint64 ReadBufferLimit = 256 * 1024;
 
     explicit TClientSocket(QObject* parent = nullptr);
     ~TClientSocket() override;
@@ -81,7 +83,7 @@ signals:
     void Connecting();
     void Connect();
     void Write();
-    void Read(const QString& text);
+    void Read(const QByteArray& bytes);
     void Disconnect();
     void Error(SocketErrorEvent errorEvent, int& errorCode);
 

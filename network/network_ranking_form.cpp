@@ -1,6 +1,6 @@
 #include "network_ranking_form.h"
 
-#include "network_ranking_reply.h"
+#include "network_ranking_reader.h"
 #include "ui/buttons.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
@@ -55,22 +55,47 @@ void NetworkRankingForm::ShowInFront()
     Button1->setFocus();
 }
 
-void NetworkRankingForm::ShowStatus(const QString& text)
+void NetworkRankingForm::ClearRanking()
 {
     ListBox1->clear();
+    showsRows_ = false;
+}
+
+void NetworkRankingForm::ShowStatus(const QString& text)
+{
+    ClearRanking();
     SetListColor(Colors::Blue);
     ListBox1->addItem(text);
 }
 
-void NetworkRankingForm::ShowRanking(const NetworkRankingView& view)
+void NetworkRankingForm::ShowRanking(const NetworkRankingUpdate& update,
+                                     const std::function<QString(qsizetype)>& lineAt)
 {
-    Label7->setText(view.EntryCount);
-    ListBox1->clear();
+    Label7->setText(update.EntryCount);
+    if (!showsRows_)
+        ListBox1->clear();
+    showsRows_ = true;
     SetListColor(Colors::Black);
-    ListBox1->addItems(view.Lines);
-    if (view.Selected >= 0) {
-        ListBox1->setCurrentRow(view.Selected);
-        ListBox1->scrollToItem(ListBox1->item(view.Selected));
+    // Qt's list rows are ints; the reader keeps at most 999,999 rows.
+    const int firstChanged = static_cast<int>(update.FirstChanged);
+    for (int row = ListBox1->count(); row < firstChanged; ++row)
+        ListBox1->addItem(lineAt(row));
+    const int count = firstChanged + static_cast<int>(update.Lines.size());
+    while (ListBox1->count() > count)
+        delete ListBox1->takeItem(ListBox1->count() - 1);
+    for (int row = firstChanged; row < ListBox1->count(); ++row) {
+        const QString& line = update.Lines.at(row - firstChanged);
+        if (ListBox1->item(row)->text() != line)
+            ListBox1->item(row)->setText(line);
+    }
+    ListBox1->addItems(update.Lines.mid(ListBox1->count() - firstChanged));
+    if (update.Selected >= 0) {
+        const int selected = static_cast<int>(update.Selected);
+        ListBox1->setCurrentRow(selected);
+        ListBox1->scrollToItem(ListBox1->item(selected));
+    } else if (ListBox1->currentRow() >= 0 || !ListBox1->selectedItems().isEmpty()) {
+        ListBox1->setCurrentRow(-1);
+        ListBox1->clearSelection();
     }
 }
 

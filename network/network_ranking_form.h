@@ -3,11 +3,13 @@
 
 #include "ui/form.h"
 
+#include <functional>
+
 class Button;
 class Label;
 class ListBox;
 class QToolButton;
-struct NetworkRankingView;
+struct NetworkRankingUpdate;
 
 // The layout the three network ranking windows share: a title, the column headers, the entry count, the
 // list of rows, the reload button and "&Close" (the default button). The main window's ranking commands and
@@ -34,15 +36,21 @@ public:
 
     // Shows the window, or brings it to the front when it is open.
     void ShowInFront();
+    // An empty list, as a command leaves it.
+    void ClearRanking();
     // The list holds only `text`, in blue: how the connection stands.
     void ShowStatus(const QString& text);
-    // The rows of a read, in black, with the entry count and the user's own row selected and scrolled into
-    // view.
-    void ShowRanking(const NetworkRankingView& view);
+    // The rows after a read, in black, with the entry count and the user's own row selected and scrolled into
+    // view. Only the rows the read changed are written, in place; the rows before them are taken from
+    // `lineAt` (display line of a row) when the list does not hold them, as after a command cleared it.
+    void ShowRanking(const NetworkRankingUpdate& update, const std::function<QString(qsizetype)>& lineAt);
 
     // The list's font colour, for every row.
     void SetListColor(const QColor& color);
     QColor ListColor() const;
+
+private:
+    bool showsRows_ = false; // the list holds the rows of the last read, not a status or nothing
 };
 
 #endif

@@ -5,7 +5,7 @@
 #include "network_monthly_ranking_window.h"
 #include "network_ranking_20_window.h"
 #include "network_ranking_50_window.h"
-#include "network_ranking_reply.h"
+#include "network_ranking_reader.h"
 #include "score_server.h"
 #include "server_request.h"
 #include "ui/guard.h"
@@ -21,6 +21,8 @@ namespace {
 const QString ConnectingText = QStringLiteral("Connecting..");
 const QString ConnectionFailedText = QStringLiteral("Connection Failed.");
 } // namespace
+
+TForm1::~TForm1() = default;
 
 NetworkRankingForm* TForm1::NetworkRankingWindow(int kind) const
 {
@@ -67,7 +69,7 @@ void TForm1::RequestNetworkRanking(int kind)
     if (kind == 25)
         Form9->Label6->setText(QStringLiteral("Monthly Ranking"));
     window->Label7->setText(QString());
-    window->ListBox1->clear();
+    window->ClearRanking();
     window->ShowInFront();
     if (!ClientSocket1->Active()) {
         RankingRequestKind = kind;
@@ -124,19 +126,35 @@ void TForm1::ClientSocket1Write()
         GetRequest(RequestTarget(ScoreServerAddress().Host, RankingRequestPath(RankingRequestKind))));
 }
 
-// Every read redraws the window from all the text of the connection so far, so that rows cut by a read
-// boundary are joined again. A failed conversion leaves the window as the last read showed it; the next read
-// tries again with the text collected by then.
-void TForm1::ClientSocket1Read(const QString& Text)
+// Every read shows the window as all the bytes of the connection so far read afresh would show it, so that
+// rows cut by a read boundary are joined again; the reader goes on from the last read instead of starting
+// over. A failed conversion leaves the window as the last read showed it and is reported once: the row stays
+// in every later read. A reply past the byte ceiling is not read further and its connection is closed; the
+// rows read so far stay.
+void TForm1::ClientSocket1Read(const QByteArray& Text)
 {
-    RankingReply += Text + QStringLiteral("\r\n");
     NetworkRankingForm* window = NetworkRankingWindow(RankingRequestKind);
     if (window == nullptr)
         return;
-    const NetworkRankingView view = ReadNetworkRanking(RankingReply, RankingRequestKind, Edit2->text());
-    if (RankingRequestKind == 25 && view.Title)
-        Form9->Label6->setText(*view.Title);
-    window->ShowRanking(view);
+    if (RankingReader == nullptr)
+        RankingReader = std::make_unique<NetworkRankingReader>(RankingRequestKind);
+    std::optional<NetworkRankingUpdate> update;
+    std::exception_ptr failure;
+    try {
+        update = RankingReader->Read(Text, Edit2->text());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (update) {
+        if (RankingRequestKind == 25 && update->Title)
+            Form9->Label6->setText(*update->Title);
+        const NetworkRankingReader& reader = *RankingReader;
+        window->ShowRanking(*update, [&reader](qsizetype row) { return reader.Line(row); });
+    }
+    if (RankingReader->Full())
+        ClientSocket1->Close();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TForm1::ClientSocket1Disconnect()
@@ -144,7 +162,7 @@ void TForm1::ClientSocket1Disconnect()
     if (!RankingConnected)
         ShowRankingStatus(ConnectionFailedText);
     SetRankingRequestControlsEnabled(RankingRequestKind, true);
-    RankingReply.clear();
+    RankingReader.reset();
     StartPendingRankingLater();
 }
 

@@ -1,13 +1,24 @@
 #include "reply_lines.h"
 
-QStringList SplitReplyLines(const QString& text)
+QList<QByteArray> SplitReplyLines(const QByteArray& text, qsizetype lastLine)
 {
-    return text.split(QStringLiteral("\r\n"));
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (lastLine < 0 || lines.size() <= lastLine) {
+        const qsizetype end = text.indexOf("\r\n", start);
+        // Nothing reads past a line's first 4096 bytes, so the rest is not kept.
+        const qsizetype length = (end < 0 ? text.size() : end) - start;
+        lines << text.mid(start, std::min<qsizetype>(length, ReplyLineLimit));
+        if (end < 0)
+            break;
+        start = end + 2;
+    }
+    return lines;
 }
 
-QString ReplyLine(const QStringList& lines, int number)
+QByteArray ReplyLine(const QList<QByteArray>& lines, qsizetype number)
 {
     if (number < 0 || number >= lines.size())
-        return QString();
+        return QByteArray();
     return lines.at(number).left(ReplyLineLimit);
 }

@@ -52,16 +52,15 @@ std::optional<ScoreUploadRequest> PlanScoreUpload(const QString& sendKind, const
     return ScoreUploadRequest{MonthlyUploadPath, MonthlyUploadBody(LoadLines(fileName), ownCall)};
 }
 
-QString UploadVerdict(const QString& replyPiece, const QString& previous)
+QString UploadVerdict(const QByteArray& replyPiece, const QString& previous)
 {
-    const QStringList lines = SplitReplyLines(replyPiece);
-    QString verdict = previous;
-    for (int number = FirstDataLine; number <= LastVerdictLine; ++number) {
-        const QString line = ReplyLine(lines, number);
+    const QList<QByteArray> lines = SplitReplyLines(replyPiece, LastVerdictLine);
+    for (int number = LastVerdictLine; number >= FirstDataLine; --number) {
+        const QByteArray line = ReplyLine(lines, number);
         if (!line.isEmpty())
-            verdict = line;
+            return FromCp932(line);
     }
-    return verdict;
+    return previous;
 }
 
 bool VerdictImproved(const QString& verdict)

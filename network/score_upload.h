@@ -40,9 +40,9 @@ std::optional<ScoreUploadRequest> PlanScoreUpload(const QString& sendKind, const
 // verdict page is a few hundred bytes, so a server that goes on sending is only keeping the socket busy.
 constexpr qint64 UploadReplyCeiling = 1024 * 1024;
 
-// The verdict after a piece of reply text: its last non-empty line among lines 8 to 100, or `previous`
-// when that range holds none.
-QString UploadVerdict(const QString& replyPiece, const QString& previous);
+// The verdict after a piece of a reply: its last non-empty line among lines 8 to 100 (CP932), or `previous`
+// when that range holds none. Nothing behind line 100 is looked at, nor behind a line's first 4096 bytes.
+QString UploadVerdict(const QByteArray& replyPiece, const QString& previous);
 // The record improved on the user's own record on the server.
 bool VerdictImproved(const QString& verdict);
 

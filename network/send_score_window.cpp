@@ -316,12 +316,12 @@ void TForm7::ClientSocket1Connect()
 }
 
 // Only the first piece of a reply is judged (the server puts its verdict there); the rest of that reply
-// is not read.
-void TForm7::ClientSocket1Read(const QString& Text)
+// is not read. The piece is judged from its bytes: put into the memo first, a reply of megabytes would hold
+// the window for seconds, and the memo is emptied at the end anyway.
+void TForm7::ClientSocket1Read(const QByteArray& Text)
 {
     if (!SendPending)
         return;
-    Memo1->setPlainText(Text);
     SendResult = UploadVerdict(Text, SendResult);
     Label12->setText(QString());
     const Block block = BlockOfSendKind(SendKind);
@@ -331,7 +331,6 @@ void TForm7::ClientSocket1Read(const QString& Text)
         SetBanner(block.Banner, ActiveCaptionColor(), Qt::white, NotExceededText);
     block.Send->setEnabled(false);
     SendPending = false;
-    Memo1->clear();
 }
 
 // The socket is closed after any error (a time-out included), so no reply of this upload will be judged.

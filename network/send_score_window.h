@@ -40,7 +40,7 @@ public:
     Button* Button3;              // Ranking 50QSOs
     Button* Button4;              // Ranking monthly
     Button* Button1;              // "&Close", the default button
-    QPlainTextEdit* Memo1;        // out of sight: the reply piece being judged
+    QPlainTextEdit* Memo1;        // out of sight, and left empty: the verdict is read from the piece's bytes
     TClientSocket* ClientSocket1; // the upload socket
 
     // The menu command "Send Score": the two trial blocks are checked, then the window comes to the front,
@@ -58,7 +58,7 @@ public:
     void BitBtn3Click();
     void ClientSocket1Connecting();
     void ClientSocket1Connect();
-    void ClientSocket1Read(const QString& Text);
+    void ClientSocket1Read(const QByteArray& Text);
     void ClientSocket1Error(SocketErrorEvent ErrorEvent, int& ErrorCode);
 
 protected:

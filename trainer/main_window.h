@@ -2,12 +2,16 @@
 #define TRAINER_MAIN_WINDOW_H
 
 #include "call_list.h"
+#include "network_ranking_reader.h"
 #include "run_state.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 class BitBtn;
 class Bevel;
@@ -37,6 +41,7 @@ class TForm1 : public Form
 
 public:
     TForm1();
+    ~TForm1() override;
 
     // Controls, by their designed names; the group boxes' controls follow their box.
     Bevel* Bevel1;
@@ -118,9 +123,10 @@ public:
     bool OfficialList = false;
     int RankingKind = 0;
     bool RankingConnected = false;
-    // The ranking connection's reply text, collected over its reads (CR and LF kept as they came, which a
-    // text box such as Memo1 would not do), and the kind of ranking that connection is about.
-    QString RankingReply;
+    // The reply of the ranking connection, read on from read to read (its bytes, CR and LF kept as they came,
+    // which a text box such as Memo1 would not do); none between connections. And the kind of ranking that
+    // connection is about.
+    std::unique_ptr<NetworkRankingReader> RankingReader;
     int RankingRequestKind = 0;
     QList<int> PendingRankingKinds; // asked for while another kind's request was under way
     bool RoomIsJapanese = false;
@@ -161,7 +167,7 @@ public:
     void ClientSocket1Connecting();
     void ClientSocket1Connect();
     void ClientSocket1Write();
-    void ClientSocket1Read(const QString& Text);
+    void ClientSocket1Read(const QByteArray& Text);
     void ClientSocket1Disconnect();
     void ClientSocket1Error(SocketErrorEvent ErrorEvent, int& ErrorCode);
     void Communication1Click();

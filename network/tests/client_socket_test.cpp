@@ -29,7 +29,7 @@ QString ErrorName(SocketErrorEvent event)
 struct EventLog
 {
     QStringList Events;
-    QString Text; // all that Read handed over
+    QByteArray Text; // all that Read handed over
     bool HandleErrors = true;
     std::function<void()> OnConnect;
     std::function<void()> OnWrite;
@@ -48,7 +48,7 @@ struct EventLog
             if (OnWrite)
                 OnWrite();
         });
-        QObject::connect(&socket, &TClientSocket::Read, [this](const QString& text) {
+        QObject::connect(&socket, &TClientSocket::Read, [this](const QByteArray& text) {
             Events << QStringLiteral("read");
             Text += text;
             if (OnRead)
@@ -95,7 +95,7 @@ private slots:
 
         QTRY_COMPARE(log.Events.value(log.Events.size() - 1), QStringLiteral("disconnect"));
         QCOMPARE(server_->Requests(), QList<QByteArray>{Request});
-        QCOMPARE(log.Text.toLatin1(), reply);
+        QCOMPARE(log.Text, reply);
         QCOMPARE(log.Events.mid(0, 3), (QStringList{"connecting", "connect", "write"}));
         QCOMPARE(log.Events.count(QStringLiteral("write")), 1);
         QVERIFY(!socket_->Active());
@@ -111,12 +111,13 @@ private slots:
         QTRY_VERIFY(server_->Waiting());
 
         QVERIFY(server_->SendNextPiece());
-        QTRY_COMPARE(log.Text, QStringLiteral("HTTP/1.0 200 OK\r\n\r\n12"));
+        QTRY_COMPARE(log.Text, QByteArray("HTTP/1.0 200 OK\r\n\r\n12"));
         QVERIFY(server_->SendNextPiece());
-        QTRY_COMPARE(log.Text, QStringLiteral("HTTP/1.0 200 OK\r\n\r\n1234,45,Q1AA"));
+        QTRY_COMPARE(log.Text, QByteArray("HTTP/1.0 200 OK\r\n\r\n1234,45,Q1AA"));
         QVERIFY(server_->SendNextPiece()); // the last piece, then the server closes
         QTRY_VERIFY(!socket_->Active());
-        QCOMPARE(log.Text, QStringLiteral("HTTP/1.0 200 OK\r\n\r\n1234,45,Q1AA") + QString::fromUtf8("あ"));
+        // Bytes as they came: the CP932 "あ" is decoded where it is shown.
+        QCOMPARE(log.Text, QByteArray("HTTP/1.0 200 OK\r\n\r\n1234,45,Q1AA\x82\xa0"));
         QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "read", "read", "read", "disconnect"}));
     }
 

@@ -12,21 +12,22 @@ QString Blanks(int count)
 }
 
 // A reply whose first data line is line 8, as the score server writes it.
-QString ReplyText(const QString& body)
+QByteArray ReplyText(const QByteArray& body)
 {
-    return QStringLiteral("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n\r\n\r\n\r\n\r\n\r\n") + body;
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + body;
 }
 
-const QString Row20A = QStringLiteral("1,2,A,2011/01/01,A");
-const QString Row20Z = QStringLiteral("9,9,Z,2011/01/09,Z");
+const QByteArray Row20A = "1,2,A,2011/01/01,A";
+const QByteArray Row20B = "5,6,B,2011/01/02,B";
+const QByteArray Row20Z = "9,9,Z,2011/01/09,Z";
 } // namespace
 
 struct JoinCase
 {
     const char* name;
     int kind;
-    QStringList rows;
-    QStringList joined;
+    QList<QByteArray> rows;
+    QList<QByteArray> joined;
 };
 
 class JoinCutRowsTest : public testing::TestWithParam<JoinCase>
@@ -45,6 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
                  20,
                  {Row20A, "1234,45", ",Q1AA,2011/01/31,Q1AA", Row20Z},
                  {Row20A, "1234,45,Q1AA,2011/01/31,Q1AA", Row20Z}},
+        JoinCase{"a_complete_row_before_the_cut_stays_whole",
+                 20,
+                 {Row20A, Row20B, "1234,45", ",Q1AA,2011/01/31,Q1AA", Row20Z},
+                 {Row20A, Row20B, "1234,45,Q1AA,2011/01/31,Q1AA", Row20Z}},
         JoinCase{"a_joined_row_is_looked_at_again",
                  50,
                  {Row20A, "1234,45", ",Q1AA", ",2011/01/31,Q1AA", Row20Z},
@@ -57,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                  20,
                  {Row20A, "12", "34,45,Q1AA,2011/01/31,Q1AA", Row20Z},
                  {Row20A, "1234,45,Q1AA,2011/01/31,Q1AA", Row20Z}},
+        JoinCase{"b_complete_row_before_the_cut_stays_whole",
+                 50,
+                 {Row20A, Row20B, "12", "34,45,Q1AA,2011/01/31,Q1AA", Row20Z},
+                 {Row20A, Row20B, "1234,45,Q1AA,2011/01/31,Q1AA", Row20Z}},
         JoinCase{"b_never_for_the_first_row",
                  20,
                  {"12", "34,45,Q1AA,2011/01/31,Q1AA", Row20Z},
@@ -66,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {Row20A, "1,2,B,2011/01/02,Q1B", "12", "5,6,C,2011/01/03,C", Row20Z},
                  {Row20A, "1,2,B,2011/01/02,Q1B", "125,6,C,2011/01/03,C", Row20Z}},
         JoinCase{"c_cut_inside_the_key", 20, {"1,2,A,2011/01/01,Q1", "AA", Row20Z}, {"1,2,A,2011/01/01,Q1AA", Row20Z}},
+        JoinCase{"c_complete_rows_before_the_cut_stay_whole",
+                 20,
+                 {Row20A, Row20B, "1,2,C,2011/01/03,Q1", "AA", Row20Z},
+                 {Row20A, Row20B, "1,2,C,2011/01/03,Q1AA", Row20Z}},
         JoinCase{"c_never_for_the_last_row",
                  20,
                  {Row20A, "1,2,B,2011/01/02,Q1", "AA"},
@@ -79,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct GatherCase
 {
     const char* name;
-    QStringList lines; // from line 0 on
-    QStringList rows;
+    QList<QByteArray> lines; // from line 0 on
+    QList<QByteArray> rows;
 };
 
 class GatherRankingRowsTest : public testing::TestWithParam<GatherCase>
@@ -93,12 +106,12 @@ TEST_P(GatherRankingRowsTest, FindsTheRowsFromLineEightOn)
 }
 
 namespace {
-QStringList Lines(std::initializer_list<std::pair<int, QString>> placed)
+QList<QByteArray> Lines(std::initializer_list<std::pair<int, QByteArray>> placed)
 {
-    QStringList lines;
+    QList<QByteArray> lines;
     for (const auto& [number, text] : placed) {
         while (lines.size() <= number)
-            lines << QString();
+            lines << QByteArray();
         lines[number] = text;
     }
     return lines;
@@ -132,7 +145,7 @@ struct LayoutCase
 {
     const char* name;
     int rank;
-    QString row;
+    QByteArray row;
     int kind;
     QString line;
 };
@@ -172,7 +185,7 @@ TEST(RankingDisplayLineTest, MonthlyFlagThatIsNoNumberRaisesConvertError)
 struct TitleCase
 {
     const char* name;
-    QString firstRow;
+    QByteArray firstRow;
     std::optional<QString> title;
 };
 
@@ -203,7 +216,7 @@ struct ViewCase
 {
     const char* name;
     int kind;
-    QStringList rows;
+    QList<QByteArray> rows;
     QString ownCall;
     int selected;
     QString entryCount;
@@ -215,8 +228,8 @@ class ReadNetworkRankingTest : public testing::TestWithParam<ViewCase>
 
 TEST_P(ReadNetworkRankingTest, CountsTheRowsAndSelectsTheOwnOne)
 {
-    const NetworkRankingView view =
-        ReadNetworkRanking(ReplyText(GetParam().rows.join("\r\n") + "\r\n"), GetParam().kind, GetParam().ownCall);
+    const NetworkRankingView view = ReadNetworkRanking(ReplyText(QByteArrayList(GetParam().rows).join("\r\n") + "\r\n"),
+                                                       GetParam().kind, GetParam().ownCall);
     EXPECT_EQ(view.Selected, GetParam().selected);
     EXPECT_EQ(view.EntryCount, GetParam().entryCount);
     EXPECT_EQ(view.Lines.size(), GetParam().rows.size());
@@ -238,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadNetworkRankingTest, MonthlyTitleOnlyForTheMonthlyRankingWithRows)
 {
-    const QString monthlyRow = "987,38,Q1AB/P,1,2011,1,Q1AB\r\n";
+    const QByteArray monthlyRow = "987,38,Q1AB/P,1,2011,1,Q1AB\r\n";
     EXPECT_EQ(ReadNetworkRanking(ReplyText(monthlyRow), 25, "Q1AB").Title, "Monthly Ranking (JAN,2011) ");
     EXPECT_EQ(ReadNetworkRanking(ReplyText(""), 25, "Q1AB").Title, std::nullopt);
     EXPECT_EQ(ReadNetworkRanking(ReplyText("1234,45,Q1AA,2011/01/31,Q1AA\r\n"), 20, "Q1AA").Title, std::nullopt);

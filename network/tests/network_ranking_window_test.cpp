@@ -219,7 +219,7 @@ private slots:
         QTRY_VERIFY(!Form1->ClientSocket1->Active());
         QVERIFY(ControlsEnabled(20));
         QCOMPARE(Form10->ListBox1->Items(), items);
-        QCOMPARE(Form1->RankingReply, QString());
+        QVERIFY(Form1->RankingReader == nullptr);
     }
 
     void monthlyTitleCarriesMonthAndYearOnceOverThreeReads()

@@ -74,7 +74,7 @@ class UploadVerdictTest : public testing::TestWithParam<VerdictCase>
 
 TEST_P(UploadVerdictTest, IsTheLastNonEmptyLineFromLine8To100)
 {
-    const QString verdict = UploadVerdict(QString::fromLatin1(GetParam().reply), GetParam().previous);
+    const QString verdict = UploadVerdict(GetParam().reply, GetParam().previous);
     EXPECT_EQ(verdict, GetParam().verdict);
     EXPECT_EQ(VerdictImproved(verdict), GetParam().improved);
 }

@@ -54,9 +54,9 @@ TEST(BoardPageTest, NamesTheRoomsPages)
 struct LineCase
 {
     const char* name;
-    QString reply;
+    QByteArray reply;
     int number;
-    QString line;
+    QByteArray line;
 };
 
 class ReplyLineTest : public testing::TestWithParam<LineCase>
@@ -68,14 +68,13 @@ TEST_P(ReplyLineTest, CutsAtCarriageReturnLineFeedOnly)
     EXPECT_EQ(ReplyLine(SplitReplyLines(GetParam().reply), GetParam().number), GetParam().line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ReplyLineTest,
-                         testing::Values(LineCase{"status_is_line_0", "HTTP/1.0 200 OK\r\nX: 1\r\n", 0,
-                                                  "HTTP/1.0 200 OK"},
-                                         LineCase{"numbered_on", "a\r\nb\r\nc", 2, "c"},
-                                         LineCase{"ending_pair_leaves_an_empty_line", "a\r\n", 1, ""},
-                                         LineCase{"past_the_end_is_empty", "a\r\nb", 9, ""},
-                                         LineCase{"lone_line_feed_stays_inside", "a\nb\r\nc", 0, "a\nb"},
-                                         LineCase{"lone_carriage_return_stays_inside", "a\rb\r\nc", 0, "a\rb"},
-                                         LineCase{"long_line_is_cut_at_4096", QString(5000, QLatin1Char('x')) + "\r\n",
-                                                  0, QString(4096, QLatin1Char('x'))}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReplyLineTest,
+    testing::Values(LineCase{"status_is_line_0", "HTTP/1.0 200 OK\r\nX: 1\r\n", 0, "HTTP/1.0 200 OK"},
+                    LineCase{"numbered_on", "a\r\nb\r\nc", 2, "c"},
+                    LineCase{"ending_pair_leaves_an_empty_line", "a\r\n", 1, ""},
+                    LineCase{"past_the_end_is_empty", "a\r\nb", 9, ""},
+                    LineCase{"lone_line_feed_stays_inside", "a\nb\r\nc", 0, "a\nb"},
+                    LineCase{"lone_carriage_return_stays_inside", "a\rb\r\nc", 0, "a\rb"},
+                    LineCase{"long_line_is_cut_at_4096", QByteArray(5000, 'x') + "\r\n", 0, QByteArray(4096, 'x')}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -4,6 +4,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -74,6 +75,7 @@ void TestScoreServer::Accept()
             if (!connection->RequestDone && !connection->Received.isEmpty())
                 requests_ << connection->Received;
             open_.removeOne(connection);
+            connection->Socket->disconnect(this);
             connection->Socket->deleteLater();
             delete connection;
         });
@@ -106,9 +108,48 @@ void TestScoreServer::ReadRequest(Connection* connection)
     }
     if (manual_)
         return;
+    if (!floodUnit_.isEmpty()) {
+        Write(connection, floodHead_);
+        connect(connection->Socket, &QTcpSocket::bytesWritten, this, [this, connection] { Flood(connection); });
+        Flood(connection);
+        return;
+    }
+    if (pacingMs_ > 0) {
+        SendPaced(connection);
+        return;
+    }
     for (const QByteArray& piece : std::as_const(pieces_))
-        connection->Socket->write(piece);
+        Write(connection, piece);
     Finish(connection);
+}
+
+void TestScoreServer::Write(Connection* connection, const QByteArray& bytes)
+{
+    bytesSent_ += connection->Socket->write(bytes);
+}
+
+// One piece now, the next one a pace later; the socket may have gone meanwhile.
+void TestScoreServer::SendPaced(Connection* connection)
+{
+    if (connection->NextPiece >= pieces_.size()) {
+        Finish(connection);
+        return;
+    }
+    Write(connection, pieces_.at(connection->NextPiece++));
+    connection->Socket->flush();
+    QTimer::singleShot(pacingMs_, this, [this, connection] {
+        if (open_.contains(connection) && connection->Socket->state() == QAbstractSocket::ConnectedState)
+            SendPaced(connection);
+    });
+}
+
+// Keeps some bytes queued, never all of an endless reply.
+void TestScoreServer::Flood(Connection* connection)
+{
+    constexpr qint64 Queued = 256 * 1024;
+    while (connection->Socket->state() == QAbstractSocket::ConnectedState &&
+           connection->Socket->bytesToWrite() < Queued)
+        Write(connection, floodUnit_);
 }
 
 TestScoreServer::Connection* TestScoreServer::WaitingConnection() const
@@ -143,7 +184,7 @@ bool TestScoreServer::SendNextPiece()
     Connection* connection = WaitingConnection();
     if (connection == nullptr || connection->NextPiece >= pieces_.size())
         return false;
-    connection->Socket->write(pieces_.at(connection->NextPiece++));
+    Write(connection, pieces_.at(connection->NextPiece++));
     connection->Socket->flush();
     if (connection->NextPiece >= pieces_.size())
         Finish(connection);
@@ -194,6 +235,14 @@ QByteArray TestScoreServer::Reply(const QStringList& rows)
     for (const QString& row : rows)
         reply += ToCp932(row) + "\r\n";
     return reply;
+}
+
+QList<QByteArray> TestScoreServer::Slices(const QByteArray& bytes, qsizetype size)
+{
+    QList<QByteArray> slices;
+    for (qsizetype at = 0; at < bytes.size(); at += size)
+        slices << bytes.mid(at, size);
+    return slices;
 }
 
 quint16 TestScoreServer::RefusingPort()

@@ -1,0 +1,92 @@
+#ifndef NETWORK_NETWORK_RANKING_READER_H
+#define NETWORK_NETWORK_RANKING_READER_H
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// What one read changes in the window of its kind.
+struct NetworkRankingUpdate
+{
+    qsizetype FirstChanged = 0; // the list's rows before this one stay as the last read left them
+    QStringList Lines;          // the display lines from FirstChanged to the end
+    QString EntryCount;
+    qsizetype Selected = -1;
+    std::optional<QString> Title; // monthly only, and only with at least one row
+};
+
+// The bytes of one ranking reply that are read; the connection is closed past them. Far above any real
+// ranking (tens of bytes a row), and it keeps what an endless reply can cost bounded.
+constexpr qint64 RankingReplyByteCeiling = 16 * 1024 * 1024;
+
+// The network ranking reader of one connection. Every read adds its bytes and a CR LF to the reply, so the
+// lines of earlier reads never change and no line spans two reads: each read is split on its own. The join
+// pass r looks no further than row r + 1, so the passes made for the rows gathered so far stay valid when
+// more rows come; each gathered row is one more pass. Only the last two rows can still change (rule c adds
+// to the row before cur), so a read lays out only the rows it changed or added, and looks for the own row
+// only among them: a read costs what its own bytes cost, whatever came before.
+//
+// After every read it shows exactly what ReadNetworkRanking (network_ranking_reply.h) shows for all the
+// bytes read so far; the rows are kept as one block of bytes with the place where each row starts.
+class NetworkRankingReader
+{
+public:
+    explicit NetworkRankingReader(int rankingKind);
+
+    // Reads one piece of the reply, of which only the bytes up to the ceiling are taken. Raises ConvertError
+    // the first time the title or a row cannot be read. That row stays in every later read, so all of them
+    // would fail alike: from then on, as once the ceiling is passed, nothing more is shown (nullopt).
+    std::optional<NetworkRankingUpdate> Read(QByteArrayView piece, const QString& ownCall);
+
+    // The ceiling is reached: nothing more of this reply will be read.
+    bool Full() const { return bytes_ >= RankingReplyByteCeiling; }
+
+    qsizetype RowCount() const { return static_cast<qsizetype>(starts_.size()); }
+    QByteArray Row(qsizetype index) const { return RowView(index).toByteArray(); }
+    // The display line of a row that a read has shown.
+    QString Line(qsizetype index) const;
+
+private:
+    enum class Stage
+    {
+        SeekingFirstRow,
+        Gathering,
+        Ended, // four empty lines in a row, or past the last line read
+    };
+
+    void TakeLine(QByteArrayView line);
+    void AddRow(QByteArrayView row);
+    void PushRow(QByteArrayView row, qsizetype commas);
+    void Touch(qsizetype index) { firstChanged_ = std::min(firstChanged_, index); }
+    QByteArrayView RowView(qsizetype index) const;
+    // The row up to its F-th comma: all that the layout and the title read, however long the key grew.
+    QByteArray RowFields(qsizetype index) const;
+    bool IsOwnRow(qsizetype index) const;
+    qsizetype FirstOwnRow(qsizetype from) const;
+
+    int kind_;
+    int commaCount_;
+    qint64 bytes_ = 0;
+    bool failed_ = false;
+
+    Stage stage_ = Stage::SeekingFirstRow;
+    qint64 nextLine_ = 0; // the number of the next line a read brings
+    int emptyInARow_ = 0;
+    qsizetype gathered_ = 0; // rows gathered, before joining
+
+    QByteArray store_;              // the joined rows, back to back
+    std::vector<qsizetype> starts_; // where each row begins in store_
+    std::vector<qsizetype> commas_; // each row's comma count
+
+    qsizetype firstChanged_ = 0; // during a read: the first row it changed
+    bool titleRead_ = false;
+    std::optional<QString> title_;
+    std::optional<QString> baseCall_; // the own call's BaseCall of the last read
+    qsizetype selected_ = -1;
+};
+
+#endif
