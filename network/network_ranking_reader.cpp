@@ -154,7 +154,7 @@ bool NetworkRankingReader::IsOwnRow(qsizetype index) const
     const QByteArrayView key = row.sliced(place + 1);
     if (key.size() > 2 * baseCall_->size())
         return false;
-    return QString::compare(FromCp932(key.toByteArray()), *baseCall_, Qt::CaseInsensitive) == 0;
+    return QString::compare(ShownText(key), *baseCall_, Qt::CaseInsensitive) == 0;
 }
 
 qsizetype NetworkRankingReader::FirstOwnRow(qsizetype from) const

@@ -20,8 +20,9 @@ struct NetworkRankingUpdate
 };
 
 // The bytes of one ranking reply that are read; the connection is closed past them. Far above any real
-// ranking (tens of bytes a row), and it keeps what an endless reply can cost bounded.
-constexpr qint64 RankingReplyByteCeiling = 16 * 1024 * 1024;
+// ranking (tens of bytes a row: some 100,000 rows), and it keeps what an endless reply costs bounded, most of
+// it the list's items (some 450 bytes a row).
+constexpr qint64 RankingReplyByteCeiling = 4 * 1024 * 1024;
 
 // The network ranking reader of one connection. Every read adds its bytes and a CR LF to the reply, so the
 // lines of earlier reads never change and no line spans two reads: each read is split on its own. The join

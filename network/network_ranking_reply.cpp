@@ -41,9 +41,18 @@ QString Blanks(int count)
 
 QString ShownField(const QByteArray& row, int number)
 {
-    return FromCp932(RowField(row, number));
+    return ShownText(RowField(row, number));
 }
 } // namespace
+
+QString ShownText(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return FromCp932(bytes.toByteArray());
+    }
+    return QString::fromLatin1(bytes);
+}
 
 int RankingCommaCount(int rankingKind)
 {

@@ -19,6 +19,10 @@
 // ReadNetworkRanking reads the whole text afresh: the plain form of the rules, which the reader that goes on
 // from read to read (network_ranking_reader.h) must always agree with.
 
+// Bytes of a reply as text: CP932, whose first 128 codes are ASCII, so that nearly every field of a real reply
+// needs no converter.
+QString ShownText(QByteArrayView bytes);
+
 // The commas of a complete row: 4 for the 20 and 50 QSO rankings, 6 for any other kind (the monthly one).
 int RankingCommaCount(int rankingKind);
 

@@ -213,7 +213,7 @@ TEST(NetworkRankingReaderTest, KeepsTheFirst4096BytesOfALine)
 {
     NetworkRankingReader reader(20);
     const QByteArray head = "HTTP/1.0 200 OK\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
-    const QByteArray row = "1,2,A,d," + QByteArray(10 * 1024 * 1024, 'K');
+    const QByteArray row = "1,2,A,d," + QByteArray(3 * 1024 * 1024, 'K');
     reader.Read(head + row + "\r\n1,2,B,d,B", QStringLiteral("B"));
     ASSERT_EQ(reader.RowCount(), 2);
     EXPECT_EQ(reader.Row(0), row.left(ReplyLineLimit));

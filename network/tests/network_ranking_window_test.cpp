@@ -1,10 +1,12 @@
 #include "client_socket.h"
+#include "errors.h"
 #include "fake_keytone.h"
 #include "main_window.h"
 #include "network_monthly_ranking_window.h"
 #include "network_ranking_20_window.h"
 #include "network_ranking_50_window.h"
 #include "send_score_window.h"
+#include "network_ranking_reply.h"
 #include "test_score_server.h"
 #include "ui/buttons.h"
 #include "ui/dialog_recorder.h"
@@ -19,6 +21,8 @@
 #include <QAction>
 #include <QScreen>
 #include <QScrollBar>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -51,6 +55,60 @@ QByteArray RequestFor(const QString& path)
 const QString Path20 = QStringLiteral("/cgi-bin/zrt/cw_velmo3.cgi?ranking20.csv");
 const QString Path50 = QStringLiteral("/cgi-bin/zrt/cw_velmo3.cgi?ranking50.csv");
 const QString PathMonthly = QStringLiteral("/cgi-bin/zrt/cw_velmo_mon.cgi");
+
+// What the window must show after the reads the socket handed over: the whole reply up to the byte ceiling
+// read afresh after each read; a read that cannot be read keeps what the read before showed, and is reported
+// once.
+struct Expected
+{
+    NetworkRankingView View;
+    QStringList Errors;
+};
+
+Expected AfterReads(const QList<QByteArray>& reads, int kind, const QString& ownCall)
+{
+    Expected expected;
+    expected.View.EntryCount = QString();
+    QByteArray collected;
+    qint64 room = RankingReplyByteCeiling;
+    for (const QByteArray& read : reads) {
+        if (room == 0)
+            break;
+        collected += read.left(room) + "\r\n";
+        room -= std::min<qint64>(room, read.size());
+        try {
+            const std::optional<QString> title = expected.View.Title;
+            expected.View = ReadNetworkRanking(collected, kind, ownCall);
+            if (!expected.View.Title)
+                expected.View.Title = title;
+        } catch (const ConvertError& error) {
+            if (expected.Errors.isEmpty())
+                expected.Errors << error.Message() + QLatin1Char('.');
+        }
+    }
+    return expected;
+}
+
+// Resident memory of this process.
+qint64 ResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+QList<QByteArray> Lines(const QList<QByteArray>& rows)
+{
+    QList<QByteArray> lines;
+    for (const QByteArray& row : rows)
+        lines << row + "\r\n";
+    return lines;
+}
 } // namespace
 
 class NetworkRankingWindowTest : public QObject
@@ -279,7 +337,7 @@ private slots:
         QTRY_COMPARE(Form9->ListBox1->Items(), list);
         QCOMPARE(Form9->ListColor(), Colors::Blue);
         QVERIFY(ControlsEnabled(25));
-        QCOMPARE(Form1->RankingReply, QString());
+        QVERIFY(Form1->RankingReader == nullptr);
 
         // The next request goes out at once.
         server->BehaveAgain();
@@ -310,9 +368,9 @@ private slots:
         QVERIFY(server->SendNextPiece());
         QTRY_VERIFY(ControlsEnabled(25));
         QCOMPARE(dialogs.MostOpen, 1);
-        QVERIFY(!dialogs.Errors.isEmpty());
-        QCOMPARE(dialogs.Errors.count(QStringLiteral("'x' is not a valid integer value.")), dialogs.Errors.size());
-        QCOMPARE(Form1->RankingReply, QString());
+        // The row stays in every later read: the connection reports it once.
+        QCOMPARE(dialogs.Errors, QStringList{QStringLiteral("'x' is not a valid integer value.")});
+        QVERIFY(Form1->RankingReader == nullptr);
         dialogs.Clear();
     }
 
@@ -377,6 +435,66 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form10));
         QCOMPARE(Form10->frameGeometry().center(), Form1->frameGeometry().center());
         QTRY_VERIFY(ControlsEnabled(20));
+    // Misbehaving servers, each against the real windows: whatever the reads, the window shows what reading
+    // them all afresh shows, with one error box at most, and the controls come back.
+    void misbehavingRepliesShowWhatTheirReadsShow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        const QByteArray head = TestScoreServer::Reply({});
+        const QByteArray rows20 = "1,2,A,2011/01/01,A\r\n1234,45,Q1\x82\xa0,2011/01/31,Q1AA\r\n9,9,Z,2011/01/09,Z\r\n";
+        QTest::newRow("one byte a read") << 20 << TestScoreServer::Slices(head + rows20, 1);
+        QList<QByteArray> oneRowARead = Lines({"1,2,A,2011/01/01,A"});
+        for (int i = 0; i < 300; ++i)
+            oneRowARead << QByteArray::number(i) + ",5,Q" + QByteArray::number(i) + ",2011/01/31,Q1AA\r\n";
+        QTest::newRow("one row a read") << 50 << QList<QByteArray>{head} + oneRowARead;
+        QTest::newRow("a 10 MB line") << 20
+                                      << QList<QByteArray>{head + "1,2,A,2011/01/01," + QByteArray(10 << 20, 'K') +
+                                                           "\r\n" + rows20};
+        QTest::newRow("all rows need rule c")
+            << 20 << QList<QByteArray>{head + "1,2,A,2011/01/01,Q1" + QByteArray("AA\r\n").repeated(200000) + rows20};
+        QList<QByteArray> badFlags = {head + "987,38,Q1AB,1,2011,1,Q1AB\r\n"};
+        for (int i = 0; i < 200; ++i)
+            badFlags << "5,5,Q1CD,x" + QByteArray::number(i) + ",2011,1,Q1CD\r\n";
+        QTest::newRow("a bad monthly flag in every read") << 25 << badFlags;
+    }
+
+    void misbehavingRepliesShowWhatTheirReadsShow()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<QByteArray>, pieces);
+        Form1->Edit2->setText(QStringLiteral("Q1AA"));
+        server->SetReplyPieces(pieces);
+        server->SetPacing(1);
+        QList<QByteArray> reads;
+        connect(Form1->ClientSocket1, &TClientSocket::Read, this, [&reads](const QByteArray& read) { reads << read; });
+        Item(kind)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(ControlsEnabled(kind) && !Form1->ClientSocket1->Active(), 60000);
+
+        const Expected expected = AfterReads(reads, kind, Form1->Edit2->text());
+        QCOMPARE(Window(kind)->ListBox1->Items(), expected.View.Lines);
+        QCOMPARE(Window(kind)->Label7->text(), expected.View.EntryCount);
+        QCOMPARE(Window(kind)->ListBox1->currentRow(), expected.View.Selected);
+        if (kind == 25)
+            QCOMPARE(Form9->Label6->text(), expected.View.Title.value_or(QStringLiteral("Monthly Ranking")));
+        QCOMPARE(dialogs.Errors, expected.Errors);
+        dialogs.Clear();
+    }
+
+    // A reply without end is read up to the byte ceiling; then the connection is closed, the rows read stay,
+    // and memory stays bounded.
+    void anEndlessReplyStopsAtTheByteCeiling()
+    {
+        const qint64 residentBefore = ResidentBytes();
+        server->SetFlood(TestScoreServer::Reply({}), "1234,45,Q1AA,2011/01/31,Q1AB\r\n");
+        Item(20)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(ControlsEnabled(20) && !Form1->ClientSocket1->Active(), 120000);
+        QVERIFY(server->BytesSent() >= RankingReplyByteCeiling);
+        const int rows = Form10->ListBox1->count();
+        QVERIFY(rows >= RankingReplyByteCeiling / 30 - 1);
+        QCOMPARE(Form10->Label7->text(), QString::number(rows) + QStringLiteral(" Entries "));
+        QVERIFY2(ResidentBytes() - residentBefore < 100 * 1024 * 1024,
+                 qPrintable(QString::number((ResidentBytes() - residentBefore) >> 20) + " MB more"));
     }
 
 private:
