@@ -11,6 +11,7 @@ packages=(
     fonts-liberation fonts-ipafont-gothic
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <memory>
@@ -182,6 +183,10 @@ private slots:
         QTest::newRow("monthly improved") << MonthlyModeIndex << "1" << Improved << Colors::Red;
         QTest::newRow("a one with a blank is no improvement")
             << Trial20ModeIndex << "1 " << NotExceeded << activeCaption;
+        // Judged from the first piece's bytes: the line is read as its first 4096 bytes, and the "1" behind it
+        // comes in a later piece.
+        QTest::newRow("a 10 MB line") << Trial20ModeIndex << QString(10 << 20, QLatin1Char('x')) + "\r\n1"
+                                      << NotExceeded << activeCaption;
     }
 
     void uploadSendsTheStoredRecordAndShowsTheVerdict()
@@ -204,6 +209,7 @@ private slots:
         QCOMPARE(block.Banner->Color(), QColor(Qt::white));
         QVERIFY(!block.Send->isEnabled());
         QCOMPARE(Form7->Label12->text(), QString());
+        QVERIFY(Form7->Memo1->toPlainText().isEmpty());
         for (int other : {Trial20ModeIndex, Trial50ModeIndex, MonthlyModeIndex})
             if (other != mode)
                 QVERIFY(Cleared(Block(other).Banner) && Block(other).Send->isEnabled());
