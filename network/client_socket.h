@@ -56,7 +56,7 @@ class TClientSocket : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int DefaultTimeout = 30000;           // milliseconds
+    static constexpr int DefaultTimeout = 30000; // milliseconds
     // Bytes held for one Read at most: however fast a server sends, one event costs the same bounded work.
     static constexpr qint64 ReadBufferLimit = 256 * 1024;
 

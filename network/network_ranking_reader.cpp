@@ -12,10 +12,8 @@ NetworkRankingReader::NetworkRankingReader(int rankingKind)
 
 std::optional<NetworkRankingUpdate> NetworkRankingReader::Read(QByteArrayView piece, const QString& ownCall)
 {
-    if (Full() || failed_)
+    if (failed_)
         return std::nullopt;
-    piece = piece.first(std::min<qint64>(piece.size(), RankingReplyByteCeiling - bytes_));
-    bytes_ += piece.size();
 
     firstChanged_ = RowCount();
     // The CR LF after the piece ends its last line.

@@ -19,7 +19,8 @@ struct NetworkRankingUpdate
     std::optional<QString> Title; // monthly only, and only with at least one row
 };
 
-// The bytes of one ranking reply that are read; the connection is closed past them. Far above any real
+// The bytes of one ranking reply that are read (the ranking socket's byte ceiling); the connection is closed
+// past them. Far above any real
 // ranking (tens of bytes a row: some 100,000 rows), and it keeps what an endless reply costs bounded, most of
 // it the list's items (some 450 bytes a row).
 constexpr qint64 RankingReplyByteCeiling = 4 * 1024 * 1024;
@@ -38,13 +39,10 @@ class NetworkRankingReader
 public:
     explicit NetworkRankingReader(int rankingKind);
 
-    // Reads one piece of the reply, of which only the bytes up to the ceiling are taken. Raises ConvertError
-    // the first time the title or a row cannot be read. That row stays in every later read, so all of them
-    // would fail alike: from then on, as once the ceiling is passed, nothing more is shown (nullopt).
+    // Reads one piece of the reply. Raises ConvertError the first time the title or a row cannot be read.
+    // That row stays in every later read, so all of them would fail alike: from then on nothing more is
+    // shown (nullopt).
     std::optional<NetworkRankingUpdate> Read(QByteArrayView piece, const QString& ownCall);
-
-    // The ceiling is reached: nothing more of this reply will be read.
-    bool Full() const { return bytes_ >= RankingReplyByteCeiling; }
 
     qsizetype RowCount() const { return static_cast<qsizetype>(starts_.size()); }
     QByteArray Row(qsizetype index) const { return RowView(index).toByteArray(); }
@@ -71,7 +69,6 @@ private:
 
     int kind_;
     int commaCount_;
-    qint64 bytes_ = 0;
     bool failed_ = false;
 
     Stage stage_ = Stage::SeekingFirstRow;

@@ -57,6 +57,7 @@ void TForm1::ConnectRankingSocket()
     connect(ClientSocket1, &TClientSocket::Connecting, this, Guarded(this, &TForm1::ClientSocket1Connecting));
     connect(ClientSocket1, &TClientSocket::Connect, this, Guarded(this, &TForm1::ClientSocket1Connect));
     connect(ClientSocket1, &TClientSocket::Write, this, Guarded(this, &TForm1::ClientSocket1Write));
+    ClientSocket1->SetByteCeiling(RankingReplyByteCeiling);
     connect(ClientSocket1, &TClientSocket::Read, this, Guarded(this, &TForm1::ClientSocket1Read));
     connect(ClientSocket1, &TClientSocket::Disconnect, this, Guarded(this, &TForm1::ClientSocket1Disconnect));
     connect(ClientSocket1, &TClientSocket::Error, this, Guarded(this, &TForm1::ClientSocket1Error));
@@ -129,8 +130,7 @@ void TForm1::ClientSocket1Write()
 // Every read shows the window as all the bytes of the connection so far read afresh would show it, so that
 // rows cut by a read boundary are joined again; the reader goes on from the last read instead of starting
 // over. A failed conversion leaves the window as the last read showed it and is reported once: the row stays
-// in every later read. A reply past the byte ceiling is not read further and its connection is closed; the
-// rows read so far stay.
+// in every later read. (The socket closes a reply past its byte ceiling; the rows read so far stay.)
 void TForm1::ClientSocket1Read(const QByteArray& Text)
 {
     NetworkRankingForm* window = NetworkRankingWindow(RankingRequestKind);
@@ -138,23 +138,13 @@ void TForm1::ClientSocket1Read(const QByteArray& Text)
         return;
     if (RankingReader == nullptr)
         RankingReader = std::make_unique<NetworkRankingReader>(RankingRequestKind);
-    std::optional<NetworkRankingUpdate> update;
-    std::exception_ptr failure;
-    try {
-        update = RankingReader->Read(Text, Edit2->text());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (update) {
-        if (RankingRequestKind == 25 && update->Title)
-            Form9->Label6->setText(*update->Title);
-        const NetworkRankingReader& reader = *RankingReader;
-        window->ShowRanking(*update, [&reader](qsizetype row) { return reader.Line(row); });
-    }
-    if (RankingReader->Full())
-        ClientSocket1->Close();
-    if (failure)
-        std::rethrow_exception(failure);
+    const std::optional<NetworkRankingUpdate> update = RankingReader->Read(Text, Edit2->text());
+    if (!update)
+        return;
+    if (RankingRequestKind == 25 && update->Title)
+        Form9->Label6->setText(*update->Title);
+    const NetworkRankingReader& reader = *RankingReader;
+    window->ShowRanking(*update, [&reader](qsizetype row) { return reader.Line(row); });
 }
 
 void TForm1::ClientSocket1Disconnect()

@@ -247,12 +247,12 @@ private slots:
         for (const char* sent : {"a", "ab", "abc", "abcd"}) {
             QTest::qWait(500);
             QVERIFY(server_->SendNextPiece());
-            QTRY_COMPARE(log.Text, QString::fromLatin1(sent));
+            QTRY_COMPARE(log.Text, sent);
         }
         QVERIFY(clock.elapsed() > socket_->Timeout());
         QVERIFY(server_->SendNextPiece()); // the last piece, then the server closes
         QTRY_VERIFY(!socket_->Active());
-        QCOMPARE(log.Text, QStringLiteral("abcde"));
+        QCOMPARE(log.Text, QByteArray("abcde"));
         QCOMPARE(log.Events.count(QStringLiteral("error general")), 0);
     }
 
@@ -265,7 +265,7 @@ private slots:
         socket_->Open();
         QTRY_VERIFY(!socket_->Active());
         QCOMPARE(log.Text.size(), 100000);
-        QVERIFY(log.Text.startsWith(QStringLiteral("0\r\n0\r\n")));
+        QVERIFY(log.Text.startsWith("0\r\n0\r\n"));
         QCOMPARE(log.Events.mid(0, 4), (QStringList{"connecting", "connect", "write", "read"}));
         QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
         QCOMPARE(log.Events.count(QStringLiteral("disconnect")), 1);
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(server_->SendNextPiece());
         QTRY_VERIFY(!socket_->Active());
         QCOMPARE(dialogs.MostOpen, 1);
-        QCOMPARE(log.Text, QStringLiteral("123"));
+        QCOMPARE(log.Text, QByteArray("123"));
         const QStringList box{"read", "box", "box closed"};
         QCOMPARE(log.Events.mid(0, 6), (QStringList{"connecting", "connect", "write"} + box));
         QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
@@ -326,7 +326,7 @@ private slots:
         ShowMessage(QStringLiteral("Notice"));
         QCOMPARE(whileOpen, (QStringList{"connecting", "connect", "write"}));
         QTRY_VERIFY(!socket_->Active());
-        QCOMPARE(log.Text, QStringLiteral("12"));
+        QCOMPARE(log.Text, QByteArray("12"));
         QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
     }
 

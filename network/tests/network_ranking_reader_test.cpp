@@ -229,18 +229,3 @@ TEST(NetworkRankingReaderTest, ReadsNoLinePast999999)
     ASSERT_EQ(reader.RowCount(), LastRowLine - FirstDataLine + 1);
     EXPECT_EQ(reader.Row(reader.RowCount() - 1), "last");
 }
-
-TEST(NetworkRankingReaderTest, StopsAtTheByteCeiling)
-{
-    NetworkRankingReader reader(20);
-    const QByteArray row = "1,2,A,2011/01/31,KKKKKKKKKKKKK\r\n"; // 32 bytes
-    const QByteArray rows = row.repeated(RankingReplyByteCeiling / row.size() + 1);
-    const QByteArray head = "HTTP/1.0 200 OK\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
-    ASSERT_TRUE(reader.Read(head, QString()).has_value());
-    ASSERT_TRUE(reader.Read(rows, QString()).has_value());
-    EXPECT_TRUE(reader.Full());
-    const qsizetype count = reader.RowCount();
-    EXPECT_EQ(count, (RankingReplyByteCeiling - head.size()) / row.size() + 1); // the last one cut
-    EXPECT_FALSE(reader.Read("1,2,B,d,K\r\n", QString()).has_value());
-    EXPECT_EQ(reader.RowCount(), count);
-}

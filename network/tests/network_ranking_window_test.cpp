@@ -5,8 +5,8 @@
 #include "network_monthly_ranking_window.h"
 #include "network_ranking_20_window.h"
 #include "network_ranking_50_window.h"
-#include "send_score_window.h"
 #include "network_ranking_reply.h"
+#include "send_score_window.h"
 #include "test_score_server.h"
 #include "ui/buttons.h"
 #include "ui/dialog_recorder.h"
@@ -56,9 +56,9 @@ const QString Path20 = QStringLiteral("/cgi-bin/zrt/cw_velmo3.cgi?ranking20.csv"
 const QString Path50 = QStringLiteral("/cgi-bin/zrt/cw_velmo3.cgi?ranking50.csv");
 const QString PathMonthly = QStringLiteral("/cgi-bin/zrt/cw_velmo_mon.cgi");
 
-// What the window must show after the reads the socket handed over: the whole reply up to the byte ceiling
-// read afresh after each read; a read that cannot be read keeps what the read before showed, and is reported
-// once.
+// What the window must show after the reads the socket handed over (no more than its byte ceiling): the
+// whole reply read afresh after each read; a read that cannot be read keeps what the read before showed, and
+// is reported once.
 struct Expected
 {
     NetworkRankingView View;
@@ -70,12 +70,8 @@ Expected AfterReads(const QList<QByteArray>& reads, int kind, const QString& own
     Expected expected;
     expected.View.EntryCount = QString();
     QByteArray collected;
-    qint64 room = RankingReplyByteCeiling;
     for (const QByteArray& read : reads) {
-        if (room == 0)
-            break;
-        collected += read.left(room) + "\r\n";
-        room -= std::min<qint64>(room, read.size());
+        collected += read + "\r\n";
         try {
             const std::optional<QString> title = expected.View.Title;
             expected.View = ReadNetworkRanking(collected, kind, ownCall);
@@ -486,10 +482,12 @@ private slots:
     void anEndlessReplyStopsAtTheByteCeiling()
     {
         const qint64 residentBefore = ResidentBytes();
-        server->SetFlood(TestScoreServer::Reply({}), "1234,45,Q1AA,2011/01/31,Q1AB\r\n");
+        server->SetReplyPieces({TestScoreServer::Reply({})});
+        server->SetFloodUnit("1234,45,Q1AA,2011/01/31,Q1AB\r\n");
+        server->SetBehaviour(TestScoreServer::Behaviour::Flood);
         Item(20)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(ControlsEnabled(20) && !Form1->ClientSocket1->Active(), 120000);
-        QVERIFY(server->BytesSent() >= RankingReplyByteCeiling);
+        QVERIFY(server->BytesFlooded() >= RankingReplyByteCeiling);
         const int rows = Form10->ListBox1->count();
         QVERIFY(rows >= RankingReplyByteCeiling / 30 - 1);
         QCOMPARE(Form10->Label7->text(), QString::number(rows) + QStringLiteral(" Entries "));

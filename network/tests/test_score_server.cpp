@@ -75,7 +75,6 @@ void TestScoreServer::Accept()
             if (!connection->RequestDone && !connection->Received.isEmpty())
                 requests_ << connection->Received;
             open_.removeOne(connection);
-            connection->Socket->disconnect(this);
             connection->Socket->deleteLater();
             delete connection;
         });
@@ -108,48 +107,28 @@ void TestScoreServer::ReadRequest(Connection* connection)
     }
     if (manual_)
         return;
-    if (!floodUnit_.isEmpty()) {
-        Write(connection, floodHead_);
-        connect(connection->Socket, &QTcpSocket::bytesWritten, this, [this, connection] { Flood(connection); });
-        Flood(connection);
-        return;
-    }
     if (pacingMs_ > 0) {
         SendPaced(connection);
         return;
     }
     for (const QByteArray& piece : std::as_const(pieces_))
-        Write(connection, piece);
+        connection->Socket->write(piece);
     Finish(connection);
 }
 
-void TestScoreServer::Write(Connection* connection, const QByteArray& bytes)
-{
-    bytesSent_ += connection->Socket->write(bytes);
-}
-
-// One piece now, the next one a pace later; the socket may have gone meanwhile.
+// One piece now, the next one a pace later, as long as the connection is there.
 void TestScoreServer::SendPaced(Connection* connection)
 {
     if (connection->NextPiece >= pieces_.size()) {
         Finish(connection);
         return;
     }
-    Write(connection, pieces_.at(connection->NextPiece++));
+    connection->Socket->write(pieces_.at(connection->NextPiece++));
     connection->Socket->flush();
     QTimer::singleShot(pacingMs_, this, [this, connection] {
         if (open_.contains(connection) && connection->Socket->state() == QAbstractSocket::ConnectedState)
             SendPaced(connection);
     });
-}
-
-// Keeps some bytes queued, never all of an endless reply.
-void TestScoreServer::Flood(Connection* connection)
-{
-    constexpr qint64 Queued = 256 * 1024;
-    while (connection->Socket->state() == QAbstractSocket::ConnectedState &&
-           connection->Socket->bytesToWrite() < Queued)
-        Write(connection, floodUnit_);
 }
 
 TestScoreServer::Connection* TestScoreServer::WaitingConnection() const
@@ -184,7 +163,7 @@ bool TestScoreServer::SendNextPiece()
     Connection* connection = WaitingConnection();
     if (connection == nullptr || connection->NextPiece >= pieces_.size())
         return false;
-    Write(connection, pieces_.at(connection->NextPiece++));
+    connection->Socket->write(pieces_.at(connection->NextPiece++));
     connection->Socket->flush();
     if (connection->NextPiece >= pieces_.size())
         Finish(connection);

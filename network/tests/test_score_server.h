@@ -27,15 +27,9 @@ class UnansweringPort;
 // connection closes after the last piece, or with CloseConnection() (with no pieces, only then). Otherwise
 // the whole reply goes at once and the connection closes right after it (at once, with no pieces).
 //
-<<<<<<< HEAD
 // SetBehaviour() makes the server misbehave on the connections it accepts from then on (see Behaviour).
-=======
-// Misbehaving servers, for the client's worst cases:
-//   SetPacing(ms)        the pieces go out one at a time, `ms` apart, each flushed on its own (Slices() cuts a
-//                        reply into one-byte pieces, a trickle), then the connection closes;
-//   SetFlood(head, unit) `head`, then `unit` over and over without end, as fast as the client takes it; the
-//                        connection stays open until the client closes it.
->>>>>>> 95b5c72 (Ranking reader goes on from read to read, on the reply's bytes)
+// SetPacing(ms) makes it trickle: the pieces go out one at a time, `ms` apart, each flushed on its own
+// (Slices() cuts a reply into pieces of one byte or a few), then the connection closes.
 class TestScoreServer : public QObject
 {
     Q_OBJECT
@@ -60,7 +54,7 @@ public:
     void SetReply(const QByteArray& reply) { SetReplyPieces({reply}); }
     void SetReplyPieces(const QList<QByteArray>& pieces) { pieces_ = pieces; }
     void SetManualPieces(bool manual) { manual_ = manual; }
-<<<<<<< HEAD
+    void SetPacing(int intervalMs) { pacingMs_ = intervalMs; }
     // With `onlyFor`, a request that does not start with it is answered as usual (CloseAtOnce reads no
     // request and so applies to every connection).
     void SetBehaviour(Behaviour behaviour, const QByteArray& onlyFor = QByteArray())
@@ -80,14 +74,6 @@ public:
     // Connections accepted and not yet closed by either side; those of them being flooded.
     int OpenConnections() const { return static_cast<int>(open_.size()); }
     int FloodedConnections() const;
-=======
-    void SetPacing(int intervalMs) { pacingMs_ = intervalMs; }
-    void SetFlood(const QByteArray& head, const QByteArray& unit)
-    {
-        floodHead_ = head;
-        floodUnit_ = unit;
-    }
->>>>>>> 95b5c72 (Ranking reader goes on from read to read, on the reply's bytes)
     // Writes the next piece of the reply to the oldest connection that has sent its request and waits;
     // false when there is none. After the last piece that connection closes.
     bool SendNextPiece();
@@ -107,8 +93,6 @@ public:
     static QByteArray Reply(const QStringList& rows);
     // `bytes` cut into pieces of `size` bytes (the last may be shorter).
     static QList<QByteArray> Slices(const QByteArray& bytes, qsizetype size);
-    // All bytes written to clients so far.
-    qint64 BytesSent() const { return bytesSent_; }
     // A loopback port where nothing listens: connecting there is refused.
     static quint16 RefusingPort();
     // A host name that fails its look-up without asking any name server.
@@ -130,29 +114,19 @@ private:
     void Accept();
     void ReadRequest(Connection* connection);
     void Finish(Connection* connection);
-<<<<<<< HEAD
-=======
-    void Write(Connection* connection, const QByteArray& bytes);
-    void SendPaced(Connection* connection);
->>>>>>> 95b5c72 (Ranking reader goes on from read to read, on the reply's bytes)
     void Flood(Connection* connection);
+    void SendPaced(Connection* connection);
     Connection* WaitingConnection() const;
 
     QTcpServer* server_;
     QList<Connection*> open_; // in the order they were accepted
     QList<QByteArray> pieces_;
     bool manual_ = false;
-<<<<<<< HEAD
+    int pacingMs_ = 0;
     Behaviour behaviour_ = Behaviour::Answer;
     QByteArray misbehaveOnlyFor_;
     QByteArray floodUnit_ = "0\r\n";
     qint64 bytesFlooded_ = 0;
-=======
-    int pacingMs_ = 0;
-    QByteArray floodHead_;
-    QByteArray floodUnit_;
-    qint64 bytesSent_ = 0;
->>>>>>> 95b5c72 (Ranking reader goes on from read to read, on the reply's bytes)
     QList<QByteArray> requests_;
     int connections_ = 0;
     ServerAddress previous_;
