@@ -126,16 +126,19 @@ QByteArrayView NetworkRankingReader::RowView(qsizetype index) const
     return QByteArrayView(store_).sliced(start, end - start);
 }
 
+qsizetype NetworkRankingReader::LastFieldComma(QByteArrayView row) const
+{
+    qsizetype place = -1;
+    for (int i = 0; i < commaCount_ && (place = row.indexOf(',', place + 1)) >= 0; ++i) {
+    }
+    return place;
+}
+
 QByteArray NetworkRankingReader::RowFields(qsizetype index) const
 {
     const QByteArrayView row = RowView(index);
-    qsizetype place = -1;
-    for (int i = 0; i < commaCount_; ++i) {
-        place = row.indexOf(',', place + 1);
-        if (place < 0)
-            return row.toByteArray();
-    }
-    return row.first(place + 1).toByteArray();
+    const qsizetype comma = LastFieldComma(row);
+    return (comma < 0 ? row : row.first(comma + 1)).toByteArray();
 }
 
 // A CP932 character takes one or two bytes, so a key of more than twice as many bytes as the BaseCall has
@@ -143,13 +146,10 @@ QByteArray NetworkRankingReader::RowFields(qsizetype index) const
 bool NetworkRankingReader::IsOwnRow(qsizetype index) const
 {
     const QByteArrayView row = RowView(index);
-    qsizetype place = -1;
-    for (int i = 0; i < commaCount_; ++i) {
-        place = row.indexOf(',', place + 1);
-        if (place < 0)
-            return baseCall_->isEmpty(); // no key: an empty one
-    }
-    const QByteArrayView key = row.sliced(place + 1);
+    const qsizetype comma = LastFieldComma(row);
+    if (comma < 0)
+        return baseCall_->isEmpty(); // no key: an empty one
+    const QByteArrayView key = row.sliced(comma + 1);
     if (key.size() > 2 * baseCall_->size())
         return false;
     return QString::compare(ShownText(key), *baseCall_, Qt::CaseInsensitive) == 0;

@@ -62,6 +62,8 @@ private:
     void PushRow(QByteArrayView row, qsizetype commas);
     void Touch(qsizetype index) { firstChanged_ = std::min(firstChanged_, index); }
     QByteArrayView RowView(qsizetype index) const;
+    // The place of the row's F-th comma, behind which its key begins; -1 when it has fewer commas.
+    qsizetype LastFieldComma(QByteArrayView row) const;
     // The row up to its F-th comma: all that the layout and the title read, however long the key grew.
     QByteArray RowFields(qsizetype index) const;
     bool IsOwnRow(qsizetype index) const;
