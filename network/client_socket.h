@@ -58,7 +58,7 @@ class TClientSocket : public QObject
 public:
     static constexpr int DefaultTimeout = 30000; // milliseconds
     // Bytes held for one Read at most: however fast a server sends, one event costs the same bounded work.
-    static constexpr qint64 ReadBufferLimit = 256 * 1024;
+    static constexpr qint64 ReadBufferLimit = 64 * 1024;
 
     explicit TClientSocket(QObject* parent = nullptr);
     ~TClientSocket() override;

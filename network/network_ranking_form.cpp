@@ -36,6 +36,8 @@ NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, 
 
     ListBox1 = new ListBox(client, QRect(8, ListTop, listWidth, ListHeight), 16);
     ListBox1->setFont(CourierFont(16));
+    // Every row has the list's one item height, so the list need not measure each of up to 999,999 rows.
+    ListBox1->setUniformItemSizes(true);
 
     const int middle = 8 + listWidth / 2;
     SpeedButton1 = new QToolButton(client);
