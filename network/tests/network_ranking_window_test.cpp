@@ -19,9 +19,9 @@
 #include "window_test_folder.h"
 
 #include <QAction>
+#include <QFile>
 #include <QScreen>
 #include <QScrollBar>
-#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -431,6 +431,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form10));
         QCOMPARE(Form10->frameGeometry().center(), Form1->frameGeometry().center());
         QTRY_VERIFY(ControlsEnabled(20));
+    }
+
     // Misbehaving servers, each against the real windows: whatever the reads, the window shows what reading
     // them all afresh shows, with one error box at most, and the controls come back.
     void misbehavingRepliesShowWhatTheirReadsShow_data()
