@@ -483,7 +483,7 @@ private slots:
     // and memory stays bounded.
     void anEndlessReplyStopsAtTheByteCeiling()
     {
-        const qint64 residentBefore = ResidentBytes();
+        [[maybe_unused]] const qint64 residentBefore = ResidentBytes();
         server->SetReplyPieces({TestScoreServer::Reply({})});
         server->SetFloodUnit("1234,45,Q1AA,2011/01/31,Q1AB\r\n");
         server->SetBehaviour(TestScoreServer::Behaviour::Flood);
@@ -493,8 +493,10 @@ private slots:
         const int rows = Form10->ListBox1->count();
         QVERIFY(rows >= RankingReplyByteCeiling / 30 - 1);
         QCOMPARE(Form10->Label7->text(), QString::number(rows) + QStringLiteral(" Entries "));
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer's own red zones and quarantine make resident memory no measure
         QVERIFY2(ResidentBytes() - residentBefore < 100 * 1024 * 1024,
                  qPrintable(QString::number((ResidentBytes() - residentBefore) >> 20) + " MB more"));
+#endif
     }
 
 private:
