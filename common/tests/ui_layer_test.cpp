@@ -4,6 +4,7 @@
 #include "ui/form.h"
 #include "ui/guard.h"
 #include "ui/key_events.h"
+#include "ui/label.h"
 #include "ui/radio_group.h"
 #include "ui/track_bar.h"
 #include "ui/up_down.h"
@@ -88,6 +89,8 @@ private slots:
     void workWaitingForDialogsRunsOnceTheLastHasClosed();
     void closeFromTheWindowManagerWaitsWhileDisabled_data();
     void closeFromTheWindowManagerWaitsWhileDisabled();
+    void selfSizingLabelFitsItsTextOnceShown_data();
+    void selfSizingLabelFitsItsTextOnceShown();
 
 private:
     std::unique_ptr<TestForm> form;
@@ -361,9 +364,6 @@ void UiLayerTest::closeFromTheWindowManagerWaitsWhileDisabled()
     QCOMPARE(form->closes, closes ? 1 : 0);
 }
 
-QTEST_MAIN(UiLayerTest)
-#include "ui_layer_test.moc"
-
 void UiLayerTest::workWaitingForDialogsRunsOnceTheLastHasClosed()
 {
     QStringList ran;
@@ -388,3 +388,57 @@ void UiLayerTest::workWaitingForDialogsRunsOnceTheLastHasClosed()
     QCOMPARE(ran, QStringList{QStringLiteral("after")});
     dialogs.Clear();
 }
+
+void UiLayerTest::selfSizingLabelFitsItsTextOnceShown_data()
+{
+    QTest::addColumn<Qt::Alignment>("alignment");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("later");
+    QTest::newRow("left edge stays") << Qt::Alignment(Qt::AlignLeft) << "Speed"
+                                     << "Speed (WPM)";
+    QTest::newRow("right edge stays") << Qt::Alignment(Qt::AlignRight) << "Speed"
+                                      << "Speed (WPM)";
+    QTest::newRow("centre stays") << Qt::Alignment(Qt::AlignHCenter) << "Speed"
+                                  << "Speed (WPM)";
+    QTest::newRow("empty label aligned, filled later") << Qt::Alignment(Qt::AlignRight) << ""
+                                                       << "Speed";
+}
+
+// A label of a hidden window measures its text only when the window is shown; where it stands must be
+// what measuring at once would have given.
+void UiLayerTest::selfSizingLabelFitsItsTextOnceShown()
+{
+    QFETCH(Qt::Alignment, alignment);
+    QFETCH(QString, text);
+    QFETCH(QString, later);
+    QFont font = QApplication::font();
+    font.setPointSize(font.pointSize() + 7);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const auto width = [&](const QString& s) {
+        return std::max(metrics.horizontalAdvance(s), metrics.boundingRect(s).width());
+    };
+    const int x = 150;
+    const int anchor = alignment & Qt::AlignRight     ? x + width(text)
+                       : alignment & Qt::AlignHCenter ? x + width(text) / 2
+                                                      : x;
+    const auto leftFor = [&](const QString& s) {
+        return alignment & Qt::AlignRight     ? anchor - width(s)
+               : alignment & Qt::AlignHCenter ? anchor - width(s) / 2
+                                              : anchor;
+    };
+
+    QWidget window;
+    window.resize(400, 100);
+    auto* label = new Label(&window, text, x, 20);
+    label->setFont(font);
+    label->SetAlignment(alignment);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(label->geometry(), QRect(leftFor(text), 20, width(text), metrics.height()));
+    label->setText(later);
+    QCOMPARE(label->geometry(), QRect(leftFor(later), 20, width(later), metrics.height()));
+}
+
+QTEST_MAIN(UiLayerTest)
+#include "ui_layer_test.moc"

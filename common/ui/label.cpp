@@ -22,10 +22,11 @@ void Label::SetAlignment(Qt::Alignment horizontal)
 {
     horizontal &= Qt::AlignHorizontal_Mask;
     QLabel::setAlignment(horizontal | Qt::AlignTop);
+    const int width = Unmeasured() ? TextWidth() : this->width();
     if (horizontal & Qt::AlignRight)
-        anchor_ = x() + width();
+        anchor_ = x() + width;
     else if (horizontal & Qt::AlignHCenter)
-        anchor_ = x() + width() / 2;
+        anchor_ = x() + width / 2;
     else
         anchor_ = x();
 }
@@ -49,6 +50,14 @@ QColor Label::Color() const
     return palette().color(QPalette::Active, QPalette::WindowText);
 }
 
+bool Label::event(QEvent* event)
+{
+    const bool handled = QLabel::event(event);
+    if (event->type() == QEvent::Polish)
+        AdjustBounds();
+    return handled;
+}
+
 void Label::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
@@ -70,13 +79,25 @@ void Label::mouseDoubleClickEvent(QMouseEvent* event)
         emit DblClick();
 }
 
+bool Label::Unmeasured() const
+{
+    return autoSize_ && !testAttribute(Qt::WA_WState_Polished);
+}
+
+int Label::TextWidth() const
+{
+    if (text().isEmpty())
+        return 0; // without loading the font
+    const QFontMetrics metrics(font());
+    return std::max(metrics.horizontalAdvance(text()), metrics.boundingRect(text()).width());
+}
+
 void Label::AdjustBounds()
 {
-    if (!autoSize_)
+    if (!autoSize_ || Unmeasured())
         return;
-    const QFontMetrics metrics(font());
-    const int w = std::max(metrics.horizontalAdvance(text()), metrics.boundingRect(text()).width());
-    const int h = metrics.height();
+    const int w = TextWidth();
+    const int h = QFontMetrics(font()).height();
     int left = anchor_;
     if (alignment() & Qt::AlignRight)
         left = anchor_ - w;

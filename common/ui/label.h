@@ -5,7 +5,9 @@
 
 // A static text. A label placed by its left and top alone sizes itself to its text, and keeps its right
 // edge when right-aligned, its centre when centred, as the text or font changes; a label given a size
-// keeps it. Text is plain (no markup). A disabled label shows grey, whatever its colour.
+// keeps it. Text is plain (no markup). A disabled label shows grey, whatever its colour. A self-sizing label
+// measures its text only once it is polished (its window about to be shown): hidden windows are built at
+// start-up, and measuring loads a font for every face and size they use.
 class Label : public QLabel
 {
     Q_OBJECT
@@ -28,11 +30,15 @@ signals:
     void DblClick();
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Measuring waits for the polish: until then the bounds are not the text's yet.
+    bool Unmeasured() const;
+    int TextWidth() const;
     void AdjustBounds();
 
     bool autoSize_;
