@@ -3,8 +3,8 @@
 #include "network_ranking_reader.h"
 #include "ui/buttons.h"
 #include "ui/label.h"
-#include "ui/list_box.h"
 #include "ui/look.h"
+#include "ui/row_list_box.h"
 
 #include <QToolButton>
 
@@ -34,10 +34,8 @@ NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, 
     Label7->SetColor(Colors::Green);
     Label7->SetAlignment(Qt::AlignRight);
 
-    ListBox1 = new ListBox(client, QRect(8, ListTop, listWidth, ListHeight), 16);
+    ListBox1 = new RowListBox(client, QRect(8, ListTop, listWidth, ListHeight), 16);
     ListBox1->setFont(CourierFont(16));
-    // Every row has the list's one item height, so the list need not measure each of up to 999,999 rows.
-    ListBox1->setUniformItemSizes(true);
 
     const int middle = 8 + listWidth / 2;
     SpeedButton1 = new QToolButton(client);
@@ -60,45 +58,21 @@ void NetworkRankingForm::ShowInFront()
 void NetworkRankingForm::ClearRanking()
 {
     ListBox1->clear();
-    showsRows_ = false;
 }
 
 void NetworkRankingForm::ShowStatus(const QString& text)
 {
-    ClearRanking();
     SetListColor(Colors::Blue);
-    ListBox1->addItem(text);
+    ListBox1->ShowLine(text);
 }
 
-void NetworkRankingForm::ShowRanking(const NetworkRankingUpdate& update,
-                                     const std::function<QString(qsizetype)>& lineAt)
+void NetworkRankingForm::ShowRanking(const NetworkRankingUpdate& update, std::function<QString(qsizetype)> lineAt)
 {
     Label7->setText(update.EntryCount);
-    if (!showsRows_)
-        ListBox1->clear();
-    showsRows_ = true;
     SetListColor(Colors::Black);
+    ListBox1->ShowRows(update.FirstChanged + update.Lines.size(), update.FirstChanged, update.Lines, std::move(lineAt));
     // Qt's list rows are ints; the reader keeps at most 999,999 rows.
-    const int firstChanged = static_cast<int>(update.FirstChanged);
-    for (int row = ListBox1->count(); row < firstChanged; ++row)
-        ListBox1->addItem(lineAt(row));
-    const int count = firstChanged + static_cast<int>(update.Lines.size());
-    while (ListBox1->count() > count)
-        delete ListBox1->takeItem(ListBox1->count() - 1);
-    for (int row = firstChanged; row < ListBox1->count(); ++row) {
-        const QString& line = update.Lines.at(row - firstChanged);
-        if (ListBox1->item(row)->text() != line)
-            ListBox1->item(row)->setText(line);
-    }
-    ListBox1->addItems(update.Lines.mid(ListBox1->count() - firstChanged));
-    if (update.Selected >= 0) {
-        const int selected = static_cast<int>(update.Selected);
-        ListBox1->setCurrentRow(selected);
-        ListBox1->scrollToItem(ListBox1->item(selected));
-    } else if (ListBox1->currentRow() >= 0 || !ListBox1->selectedItems().isEmpty()) {
-        ListBox1->setCurrentRow(-1);
-        ListBox1->clearSelection();
-    }
+    ListBox1->setCurrentRow(static_cast<int>(update.Selected));
 }
 
 void NetworkRankingForm::SetListColor(const QColor& color)

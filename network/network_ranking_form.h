@@ -7,7 +7,7 @@
 
 class Button;
 class Label;
-class ListBox;
+class RowListBox;
 class QToolButton;
 struct NetworkRankingUpdate;
 
@@ -30,7 +30,7 @@ public:
     Label* Label4; // "Max WPM"
     Label* Label5; // "Entry Date" or "New Entry"
     Label* Label7; // entry count
-    ListBox* ListBox1;
+    RowListBox* ListBox1;
     QToolButton* SpeedButton1; // reload
     Button* Button1;           // "&Close"
 
@@ -41,16 +41,13 @@ public:
     // The list holds only `text`, in blue: how the connection stands.
     void ShowStatus(const QString& text);
     // The rows after a read, in black, with the entry count and the user's own row selected and scrolled into
-    // view. Only the rows the read changed are written, in place; the rows before them are taken from
-    // `lineAt` (display line of a row) when the list does not hold them, as after a command cleared it.
-    void ShowRanking(const NetworkRankingUpdate& update, const std::function<QString(qsizetype)>& lineAt);
+    // view. The list keeps no text per row: it draws the rows before the read's changed ones with `lineAt`
+    // (display line of a row), which it keeps, with what it captures, until the rows are cleared or replaced.
+    void ShowRanking(const NetworkRankingUpdate& update, std::function<QString(qsizetype)> lineAt);
 
     // The list's font colour, for every row.
     void SetListColor(const QColor& color);
     QColor ListColor() const;
-
-private:
-    bool showsRows_ = false; // the list holds the rows of the last read, not a status or nothing
 };
 
 #endif

@@ -10,7 +10,6 @@
 #include "server_request.h"
 #include "ui/guard.h"
 #include "ui/label.h"
-#include "ui/list_box.h"
 #include "ui/upper_case_edit.h"
 
 #include <QAction>
@@ -114,6 +113,9 @@ void TForm1::ClientSocket1Connecting()
 {
     SetRankingRequestControlsEnabled(RankingRequestKind, false);
     ShowRankingStatus(ConnectingText);
+    // A connection reads its own reply from its start, even when the last one ended in an error without
+    // a disconnect: a window that still shows the last reply's rows keeps that reply's reader.
+    RankingReader.reset();
 }
 
 void TForm1::ClientSocket1Connect()
@@ -137,14 +139,16 @@ void TForm1::ClientSocket1Read(const QByteArray& Text)
     if (window == nullptr)
         return;
     if (RankingReader == nullptr)
-        RankingReader = std::make_unique<NetworkRankingReader>(RankingRequestKind);
+        RankingReader = std::make_shared<NetworkRankingReader>(RankingRequestKind);
     const std::optional<NetworkRankingUpdate> update = RankingReader->Read(Text, Edit2->text());
     if (!update)
         return;
     if (RankingRequestKind == 25 && update->Title)
         Form9->Label6->setText(*update->Title);
-    const NetworkRankingReader& reader = *RankingReader;
-    window->ShowRanking(*update, [&reader](qsizetype row) { return reader.Line(row); });
+    // The window keeps the reader for as long as it shows its rows: after the connection has ended too.
+    window->ShowRanking(*update, [reader = std::shared_ptr<const NetworkRankingReader>(RankingReader)](qsizetype row) {
+        return reader->Line(row);
+    });
 }
 
 void TForm1::ClientSocket1Disconnect()

@@ -126,7 +126,7 @@ public:
     // The reply of the ranking connection, read on from read to read (its bytes, CR and LF kept as they came,
     // which a text box such as Memo1 would not do); none between connections. And the kind of ranking that
     // connection is about.
-    std::unique_ptr<NetworkRankingReader> RankingReader;
+    std::shared_ptr<NetworkRankingReader> RankingReader;
     int RankingRequestKind = 0;
     QList<int> PendingRankingKinds; // asked for while another kind's request was under way
     bool RoomIsJapanese = false;

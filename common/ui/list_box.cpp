@@ -19,16 +19,21 @@ private:
 };
 } // namespace
 
-ListBox::ListBox(QWidget* parent, const QRect& geometry, int itemHeight) : QListWidget(parent), itemHeight_(itemHeight)
+void SetListBoxLook(QListView* list, const QRect& geometry, int itemHeight)
 {
-    setGeometry(geometry);
-    setItemDelegate(new FixedHeightDelegate(this, itemHeight));
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setGeometry(geometry);
+    list->setItemDelegate(new FixedHeightDelegate(list, itemHeight));
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
     // A list box scrolls only up and down: rows longer than the list (the ranking rows end in blanks) are
     // cut at its edge, as they always were.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideNone);
+}
+
+ListBox::ListBox(QWidget* parent, const QRect& geometry, int itemHeight) : QListWidget(parent), itemHeight_(itemHeight)
+{
+    SetListBoxLook(this, geometry, itemHeight);
 }
 
 QStringList ListBox::Items() const

@@ -4,6 +4,10 @@
 #include <QFrame>
 #include <QListWidget>
 
+// The look every list box shares: its place, rows of the one `itemHeight`, single selection, and no
+// horizontal scroll bar.
+void SetListBoxLook(QListView* list, const QRect& geometry, int itemHeight);
+
 // A list of text rows, each of the fixed item height. Items() gives the rows as texts.
 class ListBox : public QListWidget
 {

@@ -10,10 +10,10 @@
 // For tests: where, on screen, the words of a list row begin, in the coordinates of the list's window. A
 // word begins at the first dark pixel column after a gap of at least `gap` pixels without any (the first
 // word at the first dark column).
-inline QList<int> RowWordStarts(ListBox* list, int row, int gap = 6)
+inline QList<int> RowWordStarts(QListView* list, int row, int gap = 6)
 {
     const QImage image = list->viewport()->grab().toImage();
-    const QRect rect = list->visualItemRect(list->item(row));
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
     const int offset = list->viewport()->mapTo(list->window(), QPoint(0, 0)).x();
     QList<int> starts;
     int lastDark = -gap - 1;

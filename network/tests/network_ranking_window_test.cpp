@@ -11,9 +11,9 @@
 #include "ui/buttons.h"
 #include "ui/dialog_recorder.h"
 #include "ui/label.h"
-#include "ui/list_box.h"
 #include "ui/list_grab.h"
 #include "ui/look.h"
+#include "ui/row_list_box.h"
 #include "ui/upper_case_edit.h"
 #include "wait_for_request.h"
 #include "window_test_folder.h"
@@ -147,7 +147,7 @@ private slots:
         QFETCH(QString, path);
         server->SetReply(TestScoreServer::Reply({}));
         Window(kind)->Label7->setText(QStringLiteral("9 Entries "));
-        Window(kind)->ListBox1->addItem(QStringLiteral("old row"));
+        Window(kind)->ListBox1->ShowLine(QStringLiteral("old row"));
         if (reload)
             Window(kind)->SpeedButton1->click();
         else
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(items.at(1),
                  QStringLiteral("2     Q1AA       1234     45    2011/01/31") + QString(44, QLatin1Char(' ')));
         QCOMPARE(Form10->ListBox1->currentRow(), 1);
-        QVERIFY(Form10->ListBox1->item(1)->isSelected());
+        QVERIFY(Form10->ListBox1->selectionModel()->isRowSelected(1, {}));
 
         // The connection closes: the rows stay, and the next request starts from an empty text.
         QTRY_VERIFY(!Form1->ClientSocket1->Active());
@@ -497,6 +497,32 @@ private slots:
         QVERIFY2(ResidentBytes() - residentBefore < 100 * 1024 * 1024,
                  qPrintable(QString::number((ResidentBytes() - residentBefore) >> 20) + " MB more"));
 #endif
+    }
+
+    // The most rows a reply can show, each of one byte: the list keeps no text per row, so memory stays
+    // bounded by the reply's bytes, and every row is there to scroll to.
+    void aMillionTinyRowsStayWithinMemory()
+    {
+        QByteArray reply = TestScoreServer::Reply({});
+        for (int row = 0; row < 999999; ++row)
+            reply += "a\r\n";
+        [[maybe_unused]] const qint64 residentBefore = ResidentBytes();
+        server->SetReply(reply);
+        Item(20)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(ControlsEnabled(20) && !Form1->ClientSocket1->Active(), 120000);
+        const int rows = Form10->ListBox1->count();
+        QVERIFY2(rows > 999000, qPrintable(QString::number(rows)));
+        QCOMPARE(Form10->Label7->text(), QString::number(rows) + QStringLiteral(" Entries "));
+        const QString last = Form10->ListBox1->model()->index(rows - 1, 0).data().toString();
+        QVERIFY2(last.startsWith(QString::number(rows) + QLatin1Char(' ')), qPrintable(last));
+        Form10->ListBox1->scrollToBottom();
+        QVERIFY(QTest::qWaitForWindowExposed(Form10));
+        Form10->ListBox1->viewport()->grab();
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer's own red zones and quarantine make resident memory no measure
+        QVERIFY2(ResidentBytes() - residentBefore < 100 * 1024 * 1024,
+                 qPrintable(QString::number((ResidentBytes() - residentBefore) >> 20) + " MB more"));
+#endif
+        qInfo("%lld MB more resident after %d rows", (ResidentBytes() - residentBefore) >> 20, rows);
     }
 
 private:

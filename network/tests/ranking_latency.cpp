@@ -10,7 +10,7 @@
 #include "program.h"
 #include "test_score_server.h"
 #include "ui/dialog_recorder.h"
-#include "ui/list_box.h"
+#include "ui/row_list_box.h"
 
 #include <QAction>
 #include <QApplication>
