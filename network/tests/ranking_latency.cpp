@@ -35,6 +35,8 @@ void Serve(TestScoreServer& server, const QString& reply)
         server.SetReply(Head + Row); // the windows' first show, apart from the figures
     } else if (reply == QStringLiteral("one-read")) {
         server.SetReply(Head + Row.repeated(rows - 1));
+    } else if (reply == QStringLiteral("tiny-rows")) {
+        server.SetReply(Head + QByteArray("a\r\n").repeated(999999)); // the most rows, of one byte each
     } else if (reply == QStringLiteral("rule-c")) {
         server.SetReply(Head + Row + QByteArray("AA\r\n").repeated(1000000) + Row);
     } else if (reply == QStringLiteral("line-10mb")) {
@@ -99,7 +101,7 @@ int main(int argc, char** argv)
     Form1->show();
     QStringList replies = QCoreApplication::arguments().mid(1);
     if (replies.isEmpty())
-        replies = {"warm-up", "one-read", "flood", "rule-c", "line-10mb", "row-per-read", "byte-per-read"};
+        replies = {"warm-up", "one-read", "flood", "tiny-rows", "rule-c", "line-10mb", "row-per-read", "byte-per-read"};
     for (const QString& reply : std::as_const(replies))
         Measure(QCoreApplication::applicationFilePath(), reply);
     return 0;
