@@ -8,7 +8,7 @@ packages=(
     libasound2-dev libasound2-plugins alsa-utils
     pulseaudio pulseaudio-utils
     xvfb xauth libxcb1-dev
-    fonts-liberation fonts-ipafont-gothic
+    libfontconfig-dev fonts-liberation fonts-ipafont-gothic
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev

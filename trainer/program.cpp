@@ -16,6 +16,10 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+
 void CreateWindows()
 {
     Form1 = new TForm1;
@@ -64,8 +68,14 @@ int ProgramMain()
     static char name[] = "cw_velmo";
     static char* argv[] = {name, nullptr};
     int argc = 1;
+    // fontconfig's reading of its configuration and font caches is the largest single cost before the main
+    // window can measure any text, and it needs nothing of Qt: begun here, it runs while the application
+    // object connects to the display. fontconfig loads its configuration once for the process, whichever
+    // thread asks first, so Qt's own request then finds it ready (or waits for nothing worse than before).
+    std::thread fontConfig([] { FcInit(); });
     QApplication application(argc, argv);
     CreateWindows();
+    fontConfig.join();
     Form1->show();
     const int result = QApplication::exec();
     DestroyWindows();
