@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -38,14 +39,29 @@ QByteArray Convert(const char* to, const char* from, const QByteArray& input, co
 }
 } // namespace
 
+namespace {
+// CP932's first 128 codes are ASCII's: such text needs no converter (nor the loading of one at start-up).
+bool IsAscii(const char* data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
 QString FromCp932(const QByteArray& bytes)
 {
+    if (IsAscii(bytes.constData(), bytes.size()))
+        return QString::fromLatin1(bytes);
     const QByteArray utf16 = Convert("UTF-16LE", "CP932", bytes, QByteArray("\xFD\xFF", 2));
     return QString(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
 }
 
 QByteArray ToCp932(const QString& text)
 {
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     return Convert("CP932", "UTF-16LE", utf16, QByteArray("?"));
 }

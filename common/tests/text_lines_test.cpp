@@ -81,6 +81,23 @@ TEST(TextLines, HalfWidthKatakanaIsOneByteOnDisk)
     EXPECT_EQ(FromCp932(ToCp932(QString::fromUtf8("日本"))), QString::fromUtf8("日本"));
 }
 
+// ASCII text skips the converter; the converter, made to run by a double-byte character after the text, is
+// the oracle for every ASCII code in both directions.
+TEST(TextLines, AsciiConvertsAsTheConverterDoes)
+{
+    const QByteArray hiragana("\x82\xA0");
+    QByteArray all;
+    for (int code = 0; code < 0x80; ++code)
+        all.append(static_cast<char>(code));
+    for (const QByteArray& ascii : {all, QByteArray("QQ1ABC,2398,20\\~"), QByteArray()}) {
+        const QString converted = FromCp932(ascii + hiragana);
+        ASSERT_EQ(converted.size(), ascii.size() + 1);
+        EXPECT_EQ(FromCp932(ascii), converted.left(ascii.size()));
+        EXPECT_EQ(ToCp932(FromCp932(ascii)), ascii);
+        EXPECT_EQ(ToCp932(converted), ascii + hiragana);
+    }
+}
+
 TEST(TextLines, MissingFileRaisesFileError)
 {
     QTemporaryDir dir;
