@@ -4,7 +4,6 @@
 #include "text_lines.h"
 #include "ui/dialogs.h"
 
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,16 +21,15 @@ TClientSocket::TClientSocket(QObject* parent) : QObject(parent), progressTimer_(
 TClientSocket::~TClientSocket()
 {
     if (socket_ != nullptr)
-        socket_->abort();
+        socket_->Abort();
 }
 
 void TClientSocket::Open()
 {
     if (socket_ != nullptr)
         return;
-    socket_ = new QTcpSocket(this);
     // Bytes not yet handed over stay with the server, not in memory, while an event is held back.
-    socket_->setReadBufferSize(ReadBufferLimit);
+    socket_ = new TcpStream(ReadBufferLimit, this);
     const int attempt = ++attempt_;
     connectingRaised_ = false;
     connected_ = false;
@@ -40,23 +38,33 @@ void TClientSocket::Open()
     // before the next event starts.
     const auto queued = Qt::QueuedConnection;
     connect(
-        socket_, &QTcpSocket::stateChanged, this,
-        [this, attempt](QAbstractSocket::SocketState state) { Deliver([=, this] { StateChanged(attempt, state); }); },
+        socket_, &TcpStream::Connecting, this,
+        [this, attempt] {
+            Deliver([=, this] {
+                if (Current(attempt))
+                    RaiseConnecting();
+            });
+        },
         queued);
     connect(
-        socket_, &QTcpSocket::connected, this, [this, attempt] { Deliver([=, this] { Connected(attempt); }); }, queued);
+        socket_, &TcpStream::Connected, this, [this, attempt] { Deliver([=, this] { Connected(attempt); }); }, queued);
     connect(
-        socket_, &QTcpSocket::readyRead, this, [this, attempt] { Deliver([=, this] { ReadyRead(attempt); }); }, queued);
+        socket_, &TcpStream::ReadyRead, this, [this, attempt] { Deliver([=, this] { ReadyRead(attempt); }); }, queued);
     connect(
-        socket_, &QTcpSocket::disconnected, this, [this, attempt] { Deliver([=, this] { Disconnected(attempt); }); },
+        socket_, &TcpStream::Disconnected, this, [this, attempt] { Deliver([=, this] { Disconnected(attempt); }); },
         queued);
     connect(
-        socket_, &QTcpSocket::errorOccurred, this,
-        [this, attempt](QAbstractSocket::SocketError error) { Deliver([=, this] { Failed(attempt, error); }); },
+        socket_, &TcpStream::ErrorOccurred, this,
+        [this, attempt](SocketError error, const QString& text) {
+            Deliver([=, this] {
+                if (Current(attempt))
+                    Fail(attempt, error, text);
+            });
+        },
         queued);
     progressTimer_->start(timeoutMs_);
     const ServerAddress address = ScoreServerAddress();
-    socket_->connectToHost(address.Host, address.Port);
+    socket_->ConnectToHost(address.Host, address.Port);
 }
 
 void TClientSocket::Close()
@@ -74,18 +82,10 @@ qint64 TClientSocket::SendText(const QString& text)
 
 qint64 TClientSocket::SendBuf(const QByteArray& bytes)
 {
-    if (!connected_ || socket_->state() != QAbstractSocket::ConnectedState)
+    if (!connected_)
         return -1;
-    const qint64 written = socket_->write(bytes);
     // Out now, not at the next turn of the event loop: a handler may block (Sleep) before it returns.
-    socket_->flush();
-    return written;
-}
-
-void TClientSocket::StateChanged(int attempt, QAbstractSocket::SocketState state)
-{
-    if (Current(attempt) && state == QAbstractSocket::ConnectingState)
-        RaiseConnecting();
+    return socket_->Write(bytes);
 }
 
 void TClientSocket::Connected(int attempt)
@@ -118,23 +118,17 @@ void TClientSocket::Disconnected(int attempt)
         Close();
 }
 
-void TClientSocket::Failed(int attempt, QAbstractSocket::SocketError error)
-{
-    if (Current(attempt))
-        Fail(attempt, error, socket_->errorString());
-}
-
 void TClientSocket::TimedOut(int attempt)
 {
     if (Current(attempt))
-        Fail(attempt, QAbstractSocket::SocketTimeoutError, QStringLiteral("No answer from the server"));
+        Fail(attempt, SocketError::Timeout, QStringLiteral("No answer from the server"));
 }
 
-void TClientSocket::Fail(int attempt, QAbstractSocket::SocketError error, const QString& text)
+void TClientSocket::Fail(int attempt, SocketError error, const QString& text)
 {
     if (connected_) {
         // The server closing the connection after its reply is the normal end; Disconnected follows.
-        if (error == QAbstractSocket::RemoteHostClosedError)
+        if (error == SocketError::RemoteHostClosed)
             return;
         RaiseError(SocketErrorEvent::General, error, text);
         if (Current(attempt))
@@ -142,7 +136,7 @@ void TClientSocket::Fail(int attempt, QAbstractSocket::SocketError error, const 
         return;
     }
     Release();
-    if (error == QAbstractSocket::HostNotFoundError) {
+    if (error == SocketError::HostNotFound) {
         RaiseError(SocketErrorEvent::Lookup, error, text);
         emit Disconnect();
     } else {
@@ -199,10 +193,10 @@ void TClientSocket::DeliverQueued()
 
 void TClientSocket::RaiseRead()
 {
-    qint64 size = socket_->bytesAvailable();
+    qint64 size = socket_->BytesAvailable();
     if (byteCeiling_ > 0)
         size = std::min(size, byteCeiling_ - received_);
-    const QByteArray bytes = socket_->read(size);
+    const QByteArray bytes = socket_->Read(size);
     received_ += bytes.size();
     if (!bytes.isEmpty()) {
         progressTimer_->start(timeoutMs_);
@@ -212,9 +206,9 @@ void TClientSocket::RaiseRead()
         Close();
 }
 
-void TClientSocket::RaiseError(SocketErrorEvent errorEvent, QAbstractSocket::SocketError error, const QString& text)
+void TClientSocket::RaiseError(SocketErrorEvent errorEvent, SocketError error, const QString& text)
 {
-    // Never 0, which means handled (QAbstractSocket's first error is 0).
+    // Never 0, which means handled (the first kind is 0).
     int errorCode = static_cast<int>(error) + 1;
     emit Error(errorEvent, errorCode);
     if (errorCode != 0)
@@ -224,19 +218,19 @@ void TClientSocket::RaiseError(SocketErrorEvent errorEvent, QAbstractSocket::Soc
 
 void TClientSocket::Release()
 {
-    QTcpSocket* socket = socket_;
+    TcpStream* socket = socket_;
     socket_ = nullptr;
     connected_ = false;
     progressTimer_->stop();
     if (socket == nullptr)
         return;
     socket->disconnect(this);
-    if (socket->state() != QAbstractSocket::ConnectedState) {
-        socket->abort();
+    if (socket->CurrentState() != TcpStream::State::Connected) {
+        socket->Abort();
         socket->deleteLater();
         return;
     }
     // What was sent still goes out; the socket goes once it has closed.
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    socket->disconnectFromHost();
+    connect(socket, &TcpStream::Disconnected, socket, &QObject::deleteLater);
+    socket->DisconnectFromHost();
 }

@@ -1,7 +1,8 @@
 #ifndef NETWORK_CLIENT_SOCKET_H
 #define NETWORK_CLIENT_SOCKET_H
 
-#include <QAbstractSocket>
+#include "tcp_stream.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -9,7 +10,6 @@
 #include <deque>
 #include <functional>
 
-class QTcpSocket;
 class QTimer;
 
 // What was under way when a socket failed.
@@ -89,25 +89,23 @@ signals:
 
 private:
     // Each takes the attempt its event belongs to: events of an attempt given up meanwhile are dropped.
-    void StateChanged(int attempt, QAbstractSocket::SocketState state);
     void Connected(int attempt);
     void ReadyRead(int attempt);
     void Disconnected(int attempt);
-    void Failed(int attempt, QAbstractSocket::SocketError error);
     void TimedOut(int attempt);
-    void Fail(int attempt, QAbstractSocket::SocketError error, const QString& text);
+    void Fail(int attempt, SocketError error, const QString& text);
     bool Current(int attempt) const { return socket_ != nullptr && attempt == attempt_; }
     // Queues the event and raises what is queued, unless an event is being handled or a dialog is open.
     void Deliver(std::function<void()> event);
     void DeliverQueued();
     void RaiseConnecting();
     void RaiseRead();
-    void RaiseError(SocketErrorEvent errorEvent, QAbstractSocket::SocketError error, const QString& text);
+    void RaiseError(SocketErrorEvent errorEvent, SocketError error, const QString& text);
     // Stops listening to the present socket and lets it finish on its own: pending bytes still go out.
     void Release();
 
-    QTcpSocket* socket_ = nullptr; // the attempt or connection under way; null while inactive
-    int attempt_ = 0;              // counts the Opens that started an attempt
+    TcpStream* socket_ = nullptr; // the attempt or connection under way; null while inactive
+    int attempt_ = 0;             // counts the Opens that started an attempt
     bool connectingRaised_ = false;
     bool connected_ = false;
     qint64 received_ = 0; // bytes handed over on this connection

@@ -4,6 +4,8 @@
 #include "ui/dialog_recorder.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <functional>
@@ -351,6 +353,141 @@ private slots:
         QVERIFY2(flooded - before < 24 * 1024 * 1024, qPrintable(QString::number(flooded - before)));
         QTRY_VERIFY(!socket_->Active());
         QCOMPARE(log.Text.size(), 8 * 1024 * 1024);
+    }
+
+    // A host given by name is looked up on a worker thread; an IPv6 literal is connected to as it stands.
+    void theServerIsReachedByNameAndOverIpv6_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("host name") << QStringLiteral("localhost");
+        QTest::newRow("IPv6 literal") << QStringLiteral("::1");
+    }
+
+    void theServerIsReachedByNameAndOverIpv6()
+    {
+        QFETCH(QString, host);
+        QTcpServer ipv6;
+        quint16 port = server_->Port();
+        const QByteArray reply = TestScoreServer::Reply({QStringLiteral("1234,45,Q1AA,2011/01/31,Q1AA")});
+        if (host == QStringLiteral("::1")) {
+            if (!ipv6.listen(QHostAddress::LocalHostIPv6, 0))
+                QSKIP("no IPv6 loopback here");
+            port = ipv6.serverPort();
+            connect(&ipv6, &QTcpServer::newConnection, &ipv6, [&ipv6, reply] {
+                QTcpSocket* accepted = ipv6.nextPendingConnection();
+                accepted->write(reply);
+                accepted->disconnectFromHost();
+            });
+        } else {
+            server_->SetReply(reply);
+        }
+        SetScoreServerAddress({host, port});
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QVERIFY(log.Events.isEmpty());
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Text, reply);
+        QCOMPARE(log.Events.mid(0, 3), (QStringList{"connecting", "connect", "write"}));
+        QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
+    }
+
+    // An attempt given up while its host is being looked up or its connection made leaves no trace: the socket
+    // may go, or start over at once; the look-up's late answer is dropped.
+    void anAttemptGivenUpLeavesNoTrace_data()
+    {
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("closed during the look-up") << "lookup" << false;
+        QTest::newRow("destroyed during the look-up") << "lookup" << true;
+        QTest::newRow("closed while connecting") << "connecting" << false;
+        QTest::newRow("destroyed while connecting") << "connecting" << true;
+    }
+
+    void anAttemptGivenUpLeavesNoTrace()
+    {
+        QFETCH(QString, stage);
+        QFETCH(bool, destroy);
+        DialogRecorder dialogs;
+        UnansweringPort unanswering;
+        QVERIFY(unanswering.Port() != 0);
+        SetScoreServerAddress(stage == QStringLiteral("lookup")
+                                  ? ServerAddress{QStringLiteral("localhost"), TestScoreServer::RefusingPort()}
+                                  : ServerAddress{QStringLiteral("127.0.0.1"), unanswering.Port()});
+        auto log = std::make_unique<EventLog>(*socket_);
+        socket_->Open();
+        if (stage == QStringLiteral("connecting"))
+            QTRY_COMPARE(log->Events, QStringList{"connecting"});
+        if (destroy) {
+            socket_ = std::make_unique<TClientSocket>();
+            log = std::make_unique<EventLog>(*socket_);
+        } else {
+            socket_->Close();
+            QVERIFY(!socket_->Active());
+            log->Events.clear();
+        }
+
+        // The next attempt, by name, hears only of itself.
+        SetScoreServerAddress({QStringLiteral("localhost"), server_->Port()});
+        server_->SetReply(TestScoreServer::Reply({}));
+        log->OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log->Events.mid(0, 3), (QStringList{"connecting", "connect", "write"}));
+        QCOMPARE(log->Events.last(), QStringLiteral("disconnect"));
+        QCOMPARE(log->Events.filter(QStringLiteral("error")), QStringList());
+        QCOMPARE(dialogs.Errors, QStringList());
+        QCOMPARE(server_->Requests(), QList<QByteArray>{Request});
+    }
+
+    // A request many times what the system buffers takes goes out whole, in as many sends as it needs, also when
+    // the socket is closed right after it was written.
+    void aLongRequestGoesOutWhole_data()
+    {
+        QTest::addColumn<bool>("closeAfterwards");
+        QTest::newRow("then the reply") << false;
+        QTest::newRow("closed at once") << true;
+    }
+
+    void aLongRequestGoesOutWhole()
+    {
+        QFETCH(bool, closeAfterwards);
+        const QByteArray body(16 * 1024 * 1024, 'x');
+        const QByteArray request =
+            "POST /x HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        server_->SetReply(TestScoreServer::Reply({}));
+        EventLog log(*socket_);
+        qint64 taken = 0;
+        log.OnWrite = [&] {
+            taken = socket_->SendBuf(request);
+            if (closeAfterwards)
+                socket_->Close();
+        };
+        socket_->Open();
+        QTRY_COMPARE_WITH_TIMEOUT(server_->Requests().size(), 1, 30000);
+        QCOMPARE(taken, request.size());
+        QVERIFY(server_->Requests().first() == request);
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
+        if (closeAfterwards)
+            QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "disconnect"}));
+    }
+
+    // A server that hangs up while a long request is still going out ends the connection like any close by the
+    // server; the writes that find the connection gone raise no signal that would end the program.
+    void aHangUpDuringALongRequestEndsTheConnection()
+    {
+        DialogRecorder dialogs;
+        server_->SetBehaviour(TestScoreServer::Behaviour::CloseAtOnce);
+        EventLog log(*socket_);
+        log.OnWrite = [this] {
+            for (int i = 0; i < 16; ++i)
+                socket_->SendBuf(QByteArray(1024 * 1024, 'x'));
+        };
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "disconnect"}));
+        QCOMPARE(dialogs.Errors, QStringList());
     }
 
 private:
