@@ -80,8 +80,11 @@ Form::~Form()
 QMenuBar* Form::MenuBar()
 {
     if (!menuBar_) {
+        // Every menu bar of the program stays in its window. Said before the first bar is made, so that the bar
+        // does not first look for a desktop's global menu over D-Bus (a blocking call, or an attempt to start a
+        // session bus where none runs) only to be kept in the window afterwards.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         menuBar_ = new QMenuBar(this);
-        menuBar_->setNativeMenuBar(false);
         layout()->setMenuBar(menuBar_);
     }
     return menuBar_;
