@@ -5,6 +5,7 @@
 #include "ui/guard.h"
 #include "ui/key_events.h"
 #include "ui/label.h"
+#include "ui/program_style.h"
 #include "ui/radio_group.h"
 #include "ui/track_bar.h"
 #include "ui/up_down.h"
@@ -13,10 +14,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -91,6 +97,7 @@ private slots:
     void closeFromTheWindowManagerWaitsWhileDisabled();
     void selfSizingLabelFitsItsTextOnceShown_data();
     void selfSizingLabelFitsItsTextOnceShown();
+    void programStyleDrawsAsThePlatformStyle();
 
 private:
     std::unique_ptr<TestForm> form;
@@ -438,6 +445,57 @@ void UiLayerTest::selfSizingLabelFitsItsTextOnceShown()
     QCOMPARE(label->geometry(), QRect(leftFor(text), 20, width(text), metrics.height()));
     label->setText(later);
     QCOMPARE(label->geometry(), QRect(leftFor(later), 20, width(later), metrics.height()));
+}
+
+namespace {
+struct Picture
+{
+    QImage image;
+    bool overflowShown = false;
+};
+
+// The layer's controls below a menu bar too narrow for its menus, as drawn under the application's style.
+Picture PictureOfControls()
+{
+    QWidget window;
+    window.setFixedSize(300, 170);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QMenuBar(&window);
+    bar->setNativeMenuBar(false);
+    layout->setMenuBar(bar);
+    layout->addStretch();
+    for (const char* title : {"&File", "&Network", "&Local", "&Help", "&Options", "&Window", "&Records", "&More"})
+        bar->addMenu(QString::fromLatin1(title));
+    auto* group = new QGroupBox(QStringLiteral("Practice A"), &window);
+    group->setGeometry(130, 30, 160, 90);
+    new Label(group, QStringLiteral("WPM"), 100, 20);
+    new UpDown(group, Qt::Horizontal, QRect(16, 16, 25, 16), 5, 80, 25);
+    new TrackBar(group, QRect(8, 40, 140, 33), 5, 80, 25);
+    new RadioGroup(&window, QStringLiteral("Mode"), {QStringLiteral("A"), QStringLiteral("B")}, QRect(8, 60, 110, 55));
+    auto* edit = new UpperCaseEdit(&window, QRect(8, 30, 110, 24));
+    edit->setText(QStringLiteral("JA1ABC"));
+    new BitBtn(&window, QStringLiteral("&OK"), QRect(8, 130, 75, 25), ButtonKind::Ok);
+    window.show();
+    QApplication::processEvents();
+    const auto* overflow = bar->findChild<QToolButton*>();
+    return {window.grab().toImage(), overflow && overflow->isVisible()};
+}
+} // namespace
+
+// The program's style only puts work off: controls, down to the icon of a menu bar's overflow button, look
+// exactly as under the platform's style it stands for.
+void UiLayerTest::programStyleDrawsAsThePlatformStyle()
+{
+    const auto* program = qobject_cast<const QProxyStyle*>(QApplication::style());
+    QVERIFY(program);
+    const QString platform = program->baseStyle()->name();
+    const Picture programs = PictureOfControls();
+    QApplication::setStyle(platform);
+    const Picture platforms = PictureOfControls();
+    UseProgramStyle();
+    QVERIFY(programs.overflowShown);
+    QVERIFY(programs.image == platforms.image);
 }
 
 QTEST_MAIN(UiLayerTest)

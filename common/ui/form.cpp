@@ -2,6 +2,7 @@
 
 #include "guard.h"
 #include "key_events.h"
+#include "program_style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,6 +62,7 @@ Form::Form(const QString& caption, int clientWidth, int clientHeight, BorderKind
     : QWidget(nullptr, FlagsOf(border)), client_(new QWidget(this)),
       buttonWatch_(new ButtonStateWatch(this, [this] { UpdateShortcuts(); }))
 {
+    UseProgramStyle();
     setWindowTitle(caption);
     setAttribute(Qt::WA_QuitOnClose, false);
     client_->setFixedSize(clientWidth, clientHeight);
