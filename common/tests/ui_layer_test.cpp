@@ -396,28 +396,46 @@ void UiLayerTest::workWaitingForDialogsRunsOnceTheLastHasClosed()
     dialogs.Clear();
 }
 
+enum class LabelSeen
+{
+    WithItsWindow,  // the window is shown
+    ShownLater,     // hidden in the shown window, then shown
+    WindowPictured, // the hidden window is pictured
+};
+Q_DECLARE_METATYPE(LabelSeen)
+
 void UiLayerTest::selfSizingLabelFitsItsTextOnceShown_data()
 {
     QTest::addColumn<Qt::Alignment>("alignment");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("later");
-    QTest::newRow("left edge stays") << Qt::Alignment(Qt::AlignLeft) << "Speed"
-                                     << "Speed (WPM)";
-    QTest::newRow("right edge stays") << Qt::Alignment(Qt::AlignRight) << "Speed"
-                                      << "Speed (WPM)";
-    QTest::newRow("centre stays") << Qt::Alignment(Qt::AlignHCenter) << "Speed"
-                                  << "Speed (WPM)";
-    QTest::newRow("empty label aligned, filled later") << Qt::Alignment(Qt::AlignRight) << ""
-                                                       << "Speed";
+    QTest::addColumn<LabelSeen>("seen");
+    const QList<std::pair<const char*, LabelSeen>> ways = {
+        {"with its window", LabelSeen::WithItsWindow},
+        {"shown later in its window", LabelSeen::ShownLater},
+        {"in a pictured hidden window", LabelSeen::WindowPictured},
+    };
+    for (const auto& [way, seen] : ways) {
+        const auto row = [&](const char* name) -> QTestData& { return QTest::addRow("%s, %s", name, way); };
+        row("left edge stays") << Qt::Alignment(Qt::AlignLeft) << "Speed"
+                               << "Speed (WPM)" << seen;
+        row("right edge stays") << Qt::Alignment(Qt::AlignRight) << "Speed"
+                                << "Speed (WPM)" << seen;
+        row("centre stays") << Qt::Alignment(Qt::AlignHCenter) << "Speed"
+                            << "Speed (WPM)" << seen;
+        row("empty label aligned, filled later") << Qt::Alignment(Qt::AlignRight) << ""
+                                                 << "Speed" << seen;
+    }
 }
 
-// A label of a hidden window measures its text only when the window is shown; where it stands must be
-// what measuring at once would have given.
+// A label measures its text only when it is about to be seen; where it stands must be what measuring at once
+// would have given.
 void UiLayerTest::selfSizingLabelFitsItsTextOnceShown()
 {
     QFETCH(Qt::Alignment, alignment);
     QFETCH(QString, text);
     QFETCH(QString, later);
+    QFETCH(LabelSeen, seen);
     QFont font = QApplication::font();
     font.setPointSize(font.pointSize() + 7);
     font.setBold(true);
@@ -435,13 +453,29 @@ void UiLayerTest::selfSizingLabelFitsItsTextOnceShown()
                                               : anchor;
     };
 
-    QWidget window;
-    window.resize(400, 100);
-    auto* label = new Label(&window, text, x, 20);
+    Form window(QStringLiteral("Labels"), 400, 100, BorderKind::Dialog);
+    auto* panel = new QWidget(window.Client());
+    panel->resize(window.Client()->size());
+    auto* label = new Label(panel, text, x, 20);
     label->setFont(font);
     label->SetAlignment(alignment);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (seen == LabelSeen::ShownLater)
+        panel->hide();
+    QApplication::processEvents(); // the polish Qt asks for every new widget
+    switch (seen) {
+    case LabelSeen::WithItsWindow:
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        break;
+    case LabelSeen::ShownLater:
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        panel->show();
+        break;
+    case LabelSeen::WindowPictured:
+        window.grab();
+        break;
+    }
     QCOMPARE(label->geometry(), QRect(leftFor(text), 20, width(text), metrics.height()));
     label->setText(later);
     QCOMPARE(label->geometry(), QRect(leftFor(later), 20, width(later), metrics.height()));

@@ -211,6 +211,20 @@ void Form::Place()
     move(frame.topLeft());
 }
 
+bool Form::event(QEvent* event)
+{
+    // Qt asks every new widget to polish itself at the next pass of the event loop. The windows are built whole
+    // at start-up, before that pass, and most stay hidden: a hidden window's polish (style, fonts, its labels'
+    // measuring) waits until it is shown or pictured, which polishes everything in it. The window's own request
+    // comes before those of its controls, which go with it.
+    if (event->type() == QEvent::PolishRequest && !isVisible()) {
+        for (QWidget* control : findChildren<QWidget*>())
+            QCoreApplication::removePostedEvents(control, QEvent::PolishRequest);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -72,6 +72,7 @@ protected:
     virtual void FormKeyDown(int& /*key*/, Qt::KeyboardModifiers /*shift*/) {}
     virtual void FormKeyPress(QChar& /*key*/) {}
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

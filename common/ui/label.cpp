@@ -53,8 +53,8 @@ QColor Label::Color() const
 bool Label::event(QEvent* event)
 {
     const bool handled = QLabel::event(event);
-    if (event->type() == QEvent::Polish)
-        AdjustBounds();
+    if ((event->type() == QEvent::Polish && isVisibleTo(window())) || event->type() == QEvent::Show)
+        Measure();
     return handled;
 }
 
@@ -79,9 +79,12 @@ void Label::mouseDoubleClickEvent(QMouseEvent* event)
         emit DblClick();
 }
 
-bool Label::Unmeasured() const
+void Label::Measure()
 {
-    return autoSize_ && !testAttribute(Qt::WA_WState_Polished);
+    if (!Unmeasured())
+        return;
+    measured_ = true;
+    AdjustBounds();
 }
 
 int Label::TextWidth() const

@@ -6,8 +6,9 @@
 // A static text. A label placed by its left and top alone sizes itself to its text, and keeps its right
 // edge when right-aligned, its centre when centred, as the text or font changes; a label given a size
 // keeps it. Text is plain (no markup). A disabled label shows grey, whatever its colour. A self-sizing label
-// measures its text only once it is polished (its window about to be shown): hidden windows are built at
-// start-up, and measuring loads a font for every face and size they use.
+// measures its text only once it is about to be seen: when it is polished (its window about to be shown or
+// pictured) if it shows in its window, else when it is shown itself. Hidden windows and hidden parts of
+// windows are built at start-up, and measuring loads a font for every face and size they use.
 class Label : public QLabel
 {
     Q_OBJECT
@@ -36,12 +37,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // Measuring waits for the polish: until then the bounds are not the text's yet.
-    bool Unmeasured() const;
+    // Until it is measured, a self-sizing label's bounds are not its text's yet.
+    bool Unmeasured() const { return autoSize_ && !measured_; }
+    void Measure();
     int TextWidth() const;
     void AdjustBounds();
 
     bool autoSize_;
+    bool measured_ = false;
     int anchor_ = 0; // left edge, right edge or centre, by the alignment
 };
 
