@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QResource>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -48,6 +49,17 @@ const char* FindLineEnd(const char* from, const char* end)
 {
     return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
 }
+
+// A resource stored uncompressed lies in the program's image for as long as the program runs: its lines are
+// indexed there. A compressed resource, or a file, is read (a folder has no data and fails there).
+CallListText ReadBuiltIn(const QString& path)
+{
+    const QResource resource(path);
+    if (resource.data() != nullptr && resource.compressionAlgorithm() == QResource::NoCompression)
+        return CallListText::InPlace(
+            QByteArrayView(reinterpret_cast<const char*>(resource.data()), static_cast<qsizetype>(resource.size())));
+    return CallListText::Read(path);
+}
 } // namespace
 
 ListIndicator OfficialListIndicator()
@@ -71,14 +83,15 @@ bool IsSkippedLine(const QString& line)
     return line.isEmpty() || line.startsWith(QLatin1Char(';'));
 }
 
+// Nothing counted yet: line 0 begins at 0 and no call line is known.
+CallListText::CallListText() : starts_{0}, firstCallLine_(-1) {}
+
 CallListText CallListText::Read(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     CallListText list;
-    list.starts_.push_back(0);
-    list.firstCallLine_ = -1;
     qsizetype used = 0;
     qsizetype lineStart = 0;
     try {
@@ -102,16 +115,32 @@ CallListText CallListText::Read(const QString& path)
     } catch (const std::bad_alloc&) {
         throw FileError(QStringLiteral("The file \"%1\" is too large to be read.").arg(path));
     }
-    // A last line without a line end counts, and keeps a CR at its end as the text-file reader does.
-    const qsizetype lastStart = list.bytes_.lastIndexOf('\n') + 1;
-    if (lastStart < used) {
-        if (list.firstCallLine_ < 0 && !IsSkippedBytes(QByteArrayView(list.bytes_).sliced(lastStart)))
-            list.firstCallLine_ = list.lineCount_;
-        ++list.lineCount_;
-    }
-    if (list.firstCallLine_ < 0)
-        list.firstCallLine_ = list.lineCount_;
+    list.CountLastLine();
     return list;
+}
+
+CallListText CallListText::InPlace(QByteArrayView bytes)
+{
+    CallListText list;
+    list.bytes_ = QByteArray::fromRawData(bytes.data(), bytes.size());
+    qsizetype lineStart = 0;
+    list.IndexLines(0, bytes.size(), lineStart);
+    list.CountLastLine();
+    return list;
+}
+
+// A last line without a line end counts, and keeps a CR at its end as the text-file reader does. Without a
+// call line the first one a pick may take is past the end.
+void CallListText::CountLastLine()
+{
+    const qsizetype lastStart = bytes_.lastIndexOf('\n') + 1;
+    if (lastStart < bytes_.size()) {
+        if (firstCallLine_ < 0 && !IsSkippedBytes(QByteArrayView(bytes_).sliced(lastStart)))
+            firstCallLine_ = lineCount_;
+        ++lineCount_;
+    }
+    if (firstCallLine_ < 0)
+        firstCallLine_ = lineCount_;
 }
 
 // Counts the lines ended in bytes [from, to) and keeps the start of every IndexStep-th line. Eight bytes
@@ -194,7 +223,7 @@ ActiveList CallLists::Official(const QString& resourcePath)
 {
     external_.reset();
     if (!official_ || officialPath_ != resourcePath) {
-        official_ = CallListText::Read(resourcePath);
+        official_ = ReadBuiltIn(resourcePath);
         officialPath_ = resourcePath;
     }
     return {true, OfficialListName, static_cast<int>(official_->LineCount()), OfficialListIndicator()};

@@ -51,6 +51,9 @@ class CallListText
 public:
     // Reads the file in pieces straight into the kept bytes. Raises FileError when it cannot be read.
     static CallListText Read(const QString& path);
+    // The lines of bytes that stay where they are for the list's whole life (a resource stored uncompressed
+    // in the program): they are indexed in place, not copied.
+    static CallListText InPlace(QByteArrayView bytes);
 
     qsizetype LineCount() const { return lineCount_; }
     QString Line(qsizetype index) const; // 0 <= index < LineCount()
@@ -59,7 +62,9 @@ public:
     qsizetype FirstCallLine() const { return firstCallLine_; }
 
 private:
+    CallListText();
     void IndexLines(qsizetype from, qsizetype to, qsizetype& lineStart);
+    void CountLastLine();
     QByteArrayView LineBytes(qsizetype index) const;
 
     QByteArray bytes_;
@@ -80,8 +85,9 @@ QString PickCall(const CallListText& list, int callCount, const QString& listPat
 class CallLists
 {
 public:
-    // The built-in list at resourcePath (e.g. ":/..."), read at the first call only; CallCount is its number
-    // of lines. An external list kept so far is let go. Raises FileError.
+    // The built-in list at resourcePath (e.g. ":/..."), read at the first call only (a resource stored
+    // uncompressed is used where it lies); CallCount is its number of lines. An external list kept so far
+    // is let go. Raises FileError.
     ActiveList Official(const QString& resourcePath);
 
     // An external list chosen by the user, read and counted now. Raises FileError when it cannot be read,

@@ -5,12 +5,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QResource>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -52,6 +54,36 @@ QString PlainPickCall(const QString& listPath, int callCount)
         if (!IsSkippedLine(line))
             return CallOfLine(line);
     }
+}
+
+// `times` picks from the seed, up to the first that finds no call.
+QStringList Draws(int seed, int times, const std::function<QString()>& pick)
+{
+    SetRandomSeed(static_cast<std::uint32_t>(seed));
+    QStringList calls;
+    for (int i = 0; i < times; ++i) {
+        try {
+            calls << pick();
+        } catch (const FileError&) {
+            calls << QStringLiteral("<no call>");
+            break;
+        }
+    }
+    return calls;
+}
+
+// The kept list's lines, skips and first call line against the lines of the list loaded whole.
+void ExpectLinesOf(const CallListText& kept, const QStringList& lines, int round)
+{
+    ASSERT_EQ(kept.LineCount(), lines.size()) << round;
+    qsizetype firstCall = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(kept.Line(i), lines[i]) << round << " line " << i;
+        ASSERT_EQ(kept.IsSkipped(i), IsSkippedLine(lines[i])) << round << " line " << i;
+        if (!IsSkippedLine(lines[i]))
+            firstCall = std::min(firstCall, i);
+    }
+    ASSERT_EQ(kept.FirstCallLine(), firstCall) << round;
 }
 
 class CallListFileTest : public testing::Test
@@ -190,37 +222,18 @@ TEST_F(CallListFileTest, KeptListGivesTheLinesAndPicksOfTheListLoadedWhole)
     std::mt19937 generator(20261216);
     for (int round = 0; round < 300; ++round) {
         const int lineCount = round < 100 ? round % 10 : 50 + round * 3;
-        const QString path = Write(RandomList(generator, lineCount), QStringLiteral("r%1.spc").arg(round));
+        const QByteArray bytes = RandomList(generator, lineCount);
+        const QString path = Write(bytes, QStringLiteral("r%1.spc").arg(round));
         const QStringList lines = LoadLines(path);
-        const CallListText kept = CallListText::Read(path);
-        ASSERT_EQ(kept.LineCount(), lines.size()) << round;
-        qsizetype firstCall = lines.size();
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            ASSERT_EQ(kept.Line(i), lines[i]) << round << " line " << i;
-            ASSERT_EQ(kept.IsSkipped(i), IsSkippedLine(lines[i])) << round << " line " << i;
-            if (!IsSkippedLine(lines[i]))
-                firstCall = std::min(firstCall, i);
-        }
-        ASSERT_EQ(kept.FirstCallLine(), firstCall) << round;
+        ExpectLinesOf(CallListText::Read(path), lines, round);
+        ExpectLinesOf(CallListText::InPlace(bytes), lines, round);
+        if (HasFailure())
+            return;
 
-        for (const int callCount : {0, 1, static_cast<int>(lines.size()) / 2, static_cast<int>(lines.size()) + 5}) {
-            const auto draws = [&](const std::function<QString()>& pick) {
-                SetRandomSeed(static_cast<std::uint32_t>(round));
-                QStringList calls;
-                for (int i = 0; i < 20; ++i) {
-                    try {
-                        calls << pick();
-                    } catch (const FileError&) {
-                        calls << QStringLiteral("<no call>");
-                        break;
-                    }
-                }
-                return calls;
-            };
-            EXPECT_EQ(draws([&] { return lists.Pick(path, callCount); }),
-                      draws([&] { return PlainPickCall(path, callCount); }))
+        for (const int callCount : {0, 1, static_cast<int>(lines.size()) / 2, static_cast<int>(lines.size()) + 5})
+            EXPECT_EQ(Draws(round, 20, [&] { return lists.Pick(path, callCount); }),
+                      Draws(round, 20, [&] { return PlainPickCall(path, callCount); }))
                 << round << " count " << callCount;
-        }
     }
 }
 
@@ -235,10 +248,49 @@ TEST_F(CallListFileTest, LongListIsCountedAndIndexedAsTheListLoadedWhole)
         bytes += QByteArray(1000, '\n') + "LAST\r";
         const QString path = Write(bytes, QStringLiteral("long%1.spc").arg(round));
         const QStringList lines = LoadLines(path);
-        const CallListText kept = CallListText::Read(path);
-        ASSERT_EQ(kept.LineCount(), lines.size());
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            ASSERT_EQ(kept.Line(i), lines[i]) << round << " line " << i;
+        ExpectLinesOf(CallListText::Read(path), lines, round);
+        ExpectLinesOf(CallListText::InPlace(bytes), lines, round);
+        if (HasFailure())
+            return;
     }
 }
+
+// The built-in list is a resource: stored as it is, its lines are used where they lie; compressed (as rcc
+// stores a file by default), it is read. Either way it gives the lines and picks of the list loaded whole.
+struct BuiltInCase
+{
+    const char* path;
+    bool stored; // as it is, not compressed
+};
+
+class BuiltInListTest : public testing::TestWithParam<BuiltInCase>
+{
+};
+
+TEST_P(BuiltInListTest, GivesTheLinesAndPicksOfTheListLoadedWhole)
+{
+    const QString path = QString::fromLatin1(GetParam().path);
+    const QStringList lines = LoadLines(path);
+    ASSERT_FALSE(lines.isEmpty());
+    const QResource resource(path);
+    ASSERT_EQ(resource.compressionAlgorithm() == QResource::NoCompression, GetParam().stored);
+    if (GetParam().stored)
+        ExpectLinesOf(CallListText::InPlace(QByteArrayView(reinterpret_cast<const char*>(resource.data()),
+                                                           static_cast<qsizetype>(resource.size()))),
+                      lines, 0);
+
+    CallLists lists;
+    const int callCount = lists.Official(path).CallCount;
+    ASSERT_EQ(callCount, lines.size());
+    for (const int count : {1, 2, 3, callCount / 2, callCount})
+        EXPECT_EQ(Draws(count, 40, [&] { return lists.Pick(path, count); }),
+                  Draws(count, 40, [&] { return PlainPickCall(path, count); }))
+            << "count " << count;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resources, BuiltInListTest,
+                         testing::Values(BuiltInCase{":/SPC", true}, // the program's: nothing to unpack at start
+                                         BuiltInCase{":/test/stored.spc", true},
+                                         BuiltInCase{":/test/compressed.spc", false},
+                                         BuiltInCase{":/test/compressed-official.spc", false}));
 } // namespace
