@@ -28,6 +28,7 @@
 #include "ui/upper_case_edit.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -121,7 +122,9 @@ void TForm8::CreateControls()
     // The call sign becomes line 0 of the settings file.
     LabeledEdit1->setValidator(new OneLineValidator(LabeledEdit1));
     LabeledEdit1Label = new Label(GroupBox1, QStringLiteral("Default Callsign"), 55, 0);
-    LabeledEdit1Label->move(55, 83 - 3 - LabeledEdit1Label->height());
+    // It stands 3 pixels above the box. The label takes its height from its text only when its window is
+    // shown, and that height is its font's line height.
+    LabeledEdit1Label->move(55, 83 - 3 - QFontMetrics(LabeledEdit1Label->font()).height());
     LabeledEdit1Label->setBuddy(LabeledEdit1);
     GroupBox2 = NewGroupBox(GroupBox1, QRect(0, 0, 209, 63));
     RadioGroup2 = new RadioGroup(GroupBox2, QStringLiteral("PC Spec."), {QStringLiteral("Low"), QStringLiteral("High")},

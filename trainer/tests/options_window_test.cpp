@@ -117,6 +117,7 @@ private slots:
     void speedKeys();
     void callSignBoxDropsPunctuationAndBlanks_data();
     void callSignBoxDropsPunctuationAndBlanks();
+    void callSignCaptionStandsOverItsBox();
 
 private:
     // Writes the settings file (none for a null text) and opens the window with "O&ptions".
@@ -432,6 +433,17 @@ void OptionsWindowTest::callSignBoxDropsPunctuationAndBlanks()
     QVERIFY(Open(DefaultLines));
     QTest::keyClicks(Form8->LabeledEdit1, keys);
     QCOMPARE(Form8->LabeledEdit1->text(), text);
+}
+
+// The caption is placed while the window is built, before it has measured its text.
+void OptionsWindowTest::callSignCaptionStandsOverItsBox()
+{
+    QVERIFY(Open(DefaultLines));
+    const Label* caption = Form8->LabeledEdit1Label;
+    const QRect box = Form8->LabeledEdit1->geometry();
+    QCOMPARE(caption->x(), box.x());
+    QCOMPARE(caption->geometry().bottom() + 1 + 3, box.y());
+    QVERIFY(caption->height() > 0);
 }
 
 QTEST_MAIN(OptionsWindowTest)
