@@ -56,8 +56,11 @@ QList<QWidget*> CommunicationRoomLockedWindows()
 TForm12::TForm12() : Form(QStringLiteral("Communication Room"), 590, 319, BorderKind::Dialog)
 {
     SetPlacement(Placement::CenterOnMainForm);
-    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     CreateControls();
+    // The window's face comes after its controls: a text field lays out its text as it is made, and in this face
+    // (missing where the Windows fonts are, so fontconfig sorts every font for a stand-in) that would load a font
+    // that the comment field never shows.
+    setFont(PixelFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
     connect(Edit1, &QLineEdit::textChanged, this, Guarded(this, &TForm12::Edit1Change));
     OnKeyPress(Edit1, this, &TForm12::Edit1KeyPress);
     connect(BitBtn1, &QPushButton::clicked, this, Guarded(this, &TForm12::BitBtn1Click));
@@ -79,6 +82,8 @@ void TForm12::CreateControls()
     Label1 = new Label(client, QStringLiteral("Comment"), 6, 267);
     Label1->setFont(ArialFont(12));
     Edit1 = new QLineEdit(client);
+    // Opening a room sets the face of its language; until then the field has the English room's.
+    Edit1->setFont(CommentFont(false));
     Edit1->setGeometry(64, 264, 521, 23);
     // A comment may be as long as the user likes (a field's own limit is 32767 characters).
     Edit1->setMaxLength(std::numeric_limits<int>::max());
