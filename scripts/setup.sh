@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-webengine-dev
     libasound2-dev libasound2-plugins alsa-utils
     pulseaudio pulseaudio-utils
-    xvfb xauth libxcb1-dev
+    xvfb xauth libxcb1-dev dbus-daemon
     libfontconfig-dev fonts-liberation fonts-ipafont-gothic
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin desktop-file-utils appstream dpkg-dev file

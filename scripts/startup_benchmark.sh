@@ -6,8 +6,16 @@
 # with one focused edit box is a second yardstick for idle CPU (a focused cw_velmo blinks a caret). Last, the
 # communication room is opened and closed against a score server on loopback: how long the browser's helper
 # processes outlive it.
-# Usage: scripts/startup_benchmark.sh [PAIRS] [BUILD_DIR]   (defaults: 15 pairs, build)
+# A desktop session has a D-Bus session bus, and Qt talks to it while the first window is built (accessibility,
+# global menus); without one, libdbus tries to start one for every program. By default the programs run with
+# no bus (as under a bare Xvfb); SESSION_BUS=1 runs everything under a private session bus, as on a desktop.
+# Usage: [SESSION_BUS=1] scripts/startup_benchmark.sh [PAIRS] [BUILD_DIR]   (defaults: 15 pairs, build)
 set -euo pipefail
+if [ "${SESSION_BUS:-0}" = 1 ] && [ -z "${CW_BENCHMARK_BUS:-}" ]; then
+    command -v dbus-run-session >/dev/null || { echo "SESSION_BUS=1 needs dbus-run-session" >&2; exit 1; }
+    exec dbus-run-session -- env CW_BENCHMARK_BUS=private bash "$0" "$@"
+fi
+[ -n "${CW_BENCHMARK_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
 top="$(cd "$(dirname "$0")/.." && pwd)"
 pairs="${1:-15}"
 build="$(cd "${2:-$top/build}" && pwd)"
@@ -49,6 +57,7 @@ done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
+echo "session bus: ${CW_BENCHMARK_BUS:-none}"
 printf '%-10s %10s %10s %10s %16s\n' "" "map ms" "RSS MB" "libraries" "idle CPU permille"
 for name in cw_velmo bare bare+edit; do
     printf '%-10s %10.1f %10.1f %10d %16.2f\n' "$name" "$(column "$name" 1)" \
