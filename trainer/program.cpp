@@ -18,6 +18,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <system_error>
 #include <thread>
 
 void CreateWindows()
@@ -72,10 +73,14 @@ int ProgramMain()
     // window can measure any text, and it needs nothing of Qt: begun here, it runs while the application
     // object connects to the display. fontconfig loads its configuration once for the process, whichever
     // thread asks first, so Qt's own request then finds it ready (or waits for nothing worse than before).
-    std::thread fontConfig([] { FcInit(); });
+    // Where no thread can be had, Qt loads it itself as before.
+    std::jthread fontConfig;
+    try {
+        fontConfig = std::jthread([] { FcInit(); });
+    } catch (const std::system_error&) {
+    }
     QApplication application(argc, argv);
     CreateWindows();
-    fontConfig.join();
     Form1->show();
     const int result = QApplication::exec();
     DestroyWindows();
