@@ -2,11 +2,44 @@
 
 #include "form.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 constexpr int GlyphSize = 16;
+
+// Every window's buttons share a handful of glyphs: each is drawn once and then handed out as a shared copy.
+// The copies go with the application object, as pixmaps must not outlive it.
+enum class Glyph
+{
+    Check,
+    Cross,
+    Door,
+    Abort,
+    Reload,
+    Count
+};
+std::array<QIcon, static_cast<std::size_t>(Glyph::Count)> DrawnGlyphs;
+
+void ForgetGlyphs()
+{
+    DrawnGlyphs.fill(QIcon());
+}
+
+QIcon Cached(Glyph glyph, QIcon (*draw)())
+{
+    QIcon& icon = DrawnGlyphs[static_cast<std::size_t>(glyph)];
+    if (icon.isNull()) {
+        if (std::all_of(DrawnGlyphs.begin(), DrawnGlyphs.end(), [](const QIcon& drawn) { return drawn.isNull(); }))
+            qAddPostRoutine(ForgetGlyphs);
+        icon = draw();
+    }
+    return icon;
+}
 
 QPixmap BlankGlyph()
 {
@@ -68,14 +101,13 @@ QIcon DrawAbort()
     painter.drawLine(QPointF(11, 5), QPointF(5, 11));
     return QIcon(pixmap);
 }
-} // namespace
 
-QIcon CheckGlyph()
+QIcon DrawGreenCheck()
 {
     return DrawCheck(QColor(0, 160, 0));
 }
 
-QIcon ReloadGlyph()
+QIcon DrawReload()
 {
     QPixmap pixmap = BlankGlyph();
     QPainter painter(&pixmap);
@@ -91,6 +123,17 @@ QIcon ReloadGlyph()
     painter.drawPolygon(QPolygonF({QPointF(15, 9), QPointF(10, 9), QPointF(12.5, 5.5)}));
     return QIcon(pixmap);
 }
+} // namespace
+
+QIcon CheckGlyph()
+{
+    return Cached(Glyph::Check, DrawGreenCheck);
+}
+
+QIcon ReloadGlyph()
+{
+    return Cached(Glyph::Reload, DrawReload);
+}
 
 QIcon KindGlyph(ButtonKind kind)
 {
@@ -98,11 +141,11 @@ QIcon KindGlyph(ButtonKind kind)
     case ButtonKind::Ok:
         return CheckGlyph();
     case ButtonKind::Cancel:
-        return DrawCross();
+        return Cached(Glyph::Cross, DrawCross);
     case ButtonKind::Close:
-        return DrawDoor();
+        return Cached(Glyph::Door, DrawDoor);
     case ButtonKind::Abort:
-        return DrawAbort();
+        return Cached(Glyph::Abort, DrawAbort);
     case ButtonKind::Custom:
         break;
     }
