@@ -63,11 +63,19 @@ for name in cw_velmo bare bare+edit; do
     printf '%-10s %10.1f %10.1f %10d %16.2f\n' "$name" "$(column "$name" 1)" \
         "$(awk -v k="$(column "$name" 2)" 'BEGIN { print k / 1024 }')" "$(column "$name" 3)" "$(column "$name" 4)"
 done
-awk -v t1="$(column cw_velmo 1)" -v t0="$(column bare 1)" -v m1="$(column cw_velmo 2)" -v m0="$(column bare 2)" \
+awk -v t1="$(column cw_velmo 1)" -v t0="$(column bare 1)" -v te="$(column bare+edit 1)" \
+    -v m1="$(column cw_velmo 2)" -v m0="$(column bare 2)" \
     -v c1="$(column cw_velmo 4)" -v c0="$(column bare 4)" -v ce="$(column bare+edit 4)" '
     function ratio(a, b) { return b > 0 ? sprintf("%.2fx", a / b) : sprintf("%.2f vs %.2f permille", a, b) }
     BEGIN {
         printf "ratios     time %.2fx (goal <= 1.5x)   memory %.2fx (goal <= 2x)\n", t1 / t0, m1 / m0
+        printf "           time %.2fx of the bare window with an edit box (any text costs the first font use)\n", t1 / te
         printf "           idle CPU %s of the bare window, %s of the bare window with an edit box (goal <= 1.2x)\n",
                ratio(c1, c0), ratio(c1, ce) }'
+# The two programs of one round run moments apart, so the ratio within each round shows how far the machine's
+# noise alone moves the ratio of the medians above.
+paste -d' ' <(awk '{ print $1 }' "$work/cw_velmo") <(awk '{ print $1 }' "$work/bare") | awk '{ print $1 / $2 }' |
+    sort -g | awk '{ v[NR] = $1 } END {
+        printf "           time within a round: median %.2fx, quartiles %.2fx-%.2fx\n",
+               v[int((NR + 1) / 2)], v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)] }'
 (cd "$work" && "$room" 5 2>/dev/null)
