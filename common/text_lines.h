@@ -17,13 +17,31 @@ QStringList SplitLines(const QString& text);
 // Unicode line and paragraph separators, so that it stays one line wherever it is written.
 QString WithoutControlCharacters(const QString& text);
 
+// Whether CP932 holds the character: one that it does not is written as "?".
+bool IsCp932Character(QChar c);
+
 // The lines of a file, read whole. Raises FileError when it cannot be read.
 QStringList LoadLines(const QString& path);
 
-// Writes every line followed by CR LF. The file is replaced atomically (a temporary file in the same
-// folder, then a rename), so a failed write leaves the old file as it was. Raises FileError.
+// Writes every line followed by CR LF. The file is replaced atomically: a temporary file in the same
+// folder is written, synced and closed, each step checked, then renamed over the old one. Any failure
+// removes the temporary file, leaves the old file as it was and raises FileError.
 void SaveLines(const QString& path, const QStringList& lines);
 
 bool FileExists(const QString& path);
+
+// Every path above is a plain file system path: Qt never gets to read one as a resource (":...") or a URL.
+
+// The steps of a save that the system can refuse; a test makes one of them fail with an errno value (0: none
+// fails).
+enum class SaveStep
+{
+    Create,
+    Write,
+    Sync,
+    Close,
+    Rename
+};
+void FailSaveStepForTesting(SaveStep step, int error);
 
 #endif

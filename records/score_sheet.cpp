@@ -64,7 +64,7 @@ void TForm5::Button1Click()
 }
 
 // Runs inside the end of a run, which waits for it; a failure here ends only the show (the window's
-// guard shows it), and the label keeps what the step had reached.
+// guard shows it), and the label stays hidden.
 void TForm5::FormShow()
 {
     Label1->hide();
@@ -75,6 +75,7 @@ void TForm5::FormShow()
     const BestScorePlan plan = PlanBestScoreStep(runMode, ownCall, Label2->text(), Label15->text());
     if (!plan.Lines)
         return;
-    Label1->show();
+    // Shown only once the file holds the new best: a failed write must not claim it.
     SaveLines(plan.FileName, *plan.Lines);
+    Label1->show();
 }

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 struct SplitCase
 {
     const char* name;
@@ -103,4 +109,104 @@ TEST(TextLines, MissingFileRaisesFileError)
     QTemporaryDir dir;
     EXPECT_THROW(LoadLines(dir.filePath("none.txt")), FileError);
     EXPECT_THROW(SaveLines(dir.filePath("no/such/folder.txt"), {"x"}), FileError);
+}
+
+namespace {
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The names in a folder, to see that a failed save leaves no temporary file behind.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+struct FailedStepCase
+{
+    const char* name;
+    SaveStep step;
+    int error;
+};
+
+class FailedSaveStepTest : public testing::TestWithParam<FailedStepCase>
+{
+protected:
+    void TearDown() override { FailSaveStepForTesting(GetParam().step, 0); }
+};
+
+// Whichever step the system refuses, the old file stays as it was, nothing else is left in the folder and
+// the caller hears of it with the system's message.
+TEST_P(FailedSaveStepTest, LeavesTheOldFileAndNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("20.txt");
+    SaveLines(path, {"98,2026/12/01,QQ1ABC,30,Official,"});
+    const QByteArray before = FileBytes(path);
+    FailSaveStepForTesting(GetParam().step, GetParam().error);
+    try {
+        SaveLines(path, {"98,2026/12/01,QQ1ABC,30,Official,", "99,2026/12/02,QQ1ABC,31,Official,"});
+        ADD_FAILURE() << "the save reported success";
+    } catch (const FileError& error) {
+        EXPECT_TRUE(error.Message().contains(path)) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains(QString::fromLocal8Bit(std::strerror(GetParam().error))))
+            << error.Message().toStdString();
+    }
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(Entries(dir.path()), QStringList{"20.txt"});
+    // The next save, with the system willing again, goes through.
+    FailSaveStepForTesting(GetParam().step, 0);
+    SaveLines(path, {"X"});
+    EXPECT_EQ(FileBytes(path), QByteArray("X\r\n"));
+    EXPECT_EQ(Entries(dir.path()), QStringList{"20.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedSaveStepTest,
+                         testing::Values(FailedStepCase{"create_enospc", SaveStep::Create, ENOSPC},
+                                         FailedStepCase{"create_eio", SaveStep::Create, EIO},
+                                         FailedStepCase{"write_enospc", SaveStep::Write, ENOSPC},
+                                         FailedStepCase{"write_eio", SaveStep::Write, EIO},
+                                         FailedStepCase{"sync_enospc", SaveStep::Sync, ENOSPC},
+                                         FailedStepCase{"sync_eio", SaveStep::Sync, EIO},
+                                         FailedStepCase{"close_enospc", SaveStep::Close, ENOSPC},
+                                         FailedStepCase{"close_eio", SaveStep::Close, EIO},
+                                         FailedStepCase{"rename_enospc", SaveStep::Rename, ENOSPC},
+                                         FailedStepCase{"rename_eio", SaveStep::Rename, EIO}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A small file system filled to the last block: the write itself is refused (the data would fit in Qt's
+// buffer, which is where QSaveFile lost the error). Needs root to mount, as CI runs.
+TEST(TextLines, FullFileSystemKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString mountPoint = dir.filePath("full");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "not root: cannot mount a small tmpfs to fill";
+    if (::mount("cw_velmo_test", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount
+    {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(mountPoint)};
+
+    const QString path = mountPoint + "/cw_velmo.ini";
+    SaveLines(path, {"QQ1ABC", "DE/on"});
+    const QByteArray before = FileBytes(path);
+    {
+        QFile filler(mountPoint + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    for (const qsizetype lineLength : {8, 100000}) {
+        EXPECT_THROW(SaveLines(path, {QString(lineLength, 'Q'), "DE/off"}), FileError) << lineLength;
+        EXPECT_EQ(FileBytes(path), before);
+        EXPECT_EQ(Entries(mountPoint), QStringList({"cw_velmo.ini", "filler"}));
+    }
 }

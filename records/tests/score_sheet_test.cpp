@@ -147,9 +147,9 @@ void ScoreSheetTest::bestScoreStep_data()
         << damaged << "123456" << QByteArray() << false << "'12x' is not a valid integer value.";
     QTest::newRow("five lines: error, nothing written") << QByteArray("QQ1ABC\r\n1\r\n2\r\n3\r\n4\r\n") << "123456"
                                                         << QByteArray() << false << "List index out of bounds (5)";
-    // A failure while writing leaves the label as the step had set it.
-    QTest::newRow("cannot be written: error, label shown")
-        << QByteArray("<folder>") << "123456" << QByteArray() << true << QString();
+    // A best score that did not reach the file is not claimed.
+    QTest::newRow("cannot be written: error, label hidden")
+        << QByteArray("<folder>") << "123456" << QByteArray() << false << QString();
 }
 
 void ScoreSheetTest::bestScoreStep()
