@@ -4,14 +4,17 @@
 #include "random.h"
 #include "text_lines.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QResource>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -21,6 +24,11 @@ namespace {
 constexpr qsizetype IndexStep = 64;
 // Bytes read from the file at a time.
 constexpr qsizetype ReadPiece = qsizetype(1) << 16;
+
+QString SystemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QString NoCallMessage(const QString& path)
 {
@@ -51,13 +59,15 @@ const char* FindLineEnd(const char* from, const char* end)
 }
 
 // A resource stored uncompressed lies in the program's image for as long as the program runs: its lines are
-// indexed there. A compressed resource, or a file, is read (a folder has no data and fails there).
+// indexed there. A compressed resource is unpacked, a file read (a folder has no data and fails there).
 CallListText ReadBuiltIn(const QString& path)
 {
     const QResource resource(path);
-    if (resource.data() != nullptr && resource.compressionAlgorithm() == QResource::NoCompression)
+    if (resource.isValid() && resource.data() != nullptr && resource.compressionAlgorithm() == QResource::NoCompression)
         return CallListText::InPlace(
             QByteArrayView(reinterpret_cast<const char*>(resource.data()), static_cast<qsizetype>(resource.size())));
+    if (resource.isValid() && resource.data() != nullptr)
+        return CallListText::Owning(resource.uncompressedData());
     return CallListText::Read(path);
 }
 } // namespace
@@ -69,7 +79,7 @@ ListIndicator OfficialListIndicator()
 
 ListIndicator ExternalListIndicator(const QString& path)
 {
-    return {QFileInfo(path).fileName(), ExternalIndicatorRgb};
+    return {path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), ExternalIndicatorRgb};
 }
 
 QString CallOfLine(const QString& line)
@@ -88,22 +98,33 @@ CallListText::CallListText() : starts_{0}, firstCallLine_(-1) {}
 
 CallListText CallListText::Read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    // Opened by the system, not QFile: a path beginning with ":" is a file like any other.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, SystemMessage(errno)));
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status = {};
+    const qsizetype size = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
     CallListText list;
     qsizetype used = 0;
     qsizetype lineStart = 0;
     try {
         // One byte more than the file's size, so that its end is seen without growing the buffer.
-        list.bytes_.resize(std::max<qsizetype>(file.size() + 1, ReadPiece));
+        list.bytes_.resize(std::max<qsizetype>(size + 1, ReadPiece));
         AdviseHugePages(list.bytes_);
         for (;;) {
             if (used == list.bytes_.size())
                 list.bytes_.resize(used + std::max(ReadPiece, used / 2));
-            const qint64 got = file.read(list.bytes_.data() + used, std::min(ReadPiece, list.bytes_.size() - used));
+            const ssize_t got = ::read(fd, list.bytes_.data() + used,
+                                       static_cast<std::size_t>(std::min(ReadPiece, list.bytes_.size() - used)));
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got < 0)
-                throw FileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+                throw FileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, SystemMessage(errno)));
             if (got == 0)
                 break;
             list.IndexLines(used, used + got, lineStart);
@@ -116,16 +137,23 @@ CallListText CallListText::Read(const QString& path)
         throw FileError(QStringLiteral("The file \"%1\" is too large to be read.").arg(path));
     }
     list.CountLastLine();
+    list.IndexCallLines();
     return list;
 }
 
 CallListText CallListText::InPlace(QByteArrayView bytes)
 {
+    return Owning(QByteArray::fromRawData(bytes.data(), bytes.size()));
+}
+
+CallListText CallListText::Owning(const QByteArray& bytes)
+{
     CallListText list;
-    list.bytes_ = QByteArray::fromRawData(bytes.data(), bytes.size());
+    list.bytes_ = bytes;
     qsizetype lineStart = 0;
     list.IndexLines(0, bytes.size(), lineStart);
     list.CountLastLine();
+    list.IndexCallLines();
     return list;
 }
 
@@ -181,6 +209,35 @@ void CallListText::IndexLines(qsizetype from, qsizetype to, qsizetype& lineStart
     }
 }
 
+// A list of mostly comments would have the pick draw again and again: when at most one line in SparseRatio
+// is a call, the call lines are kept (which costs less memory than the index of line starts) and the pick
+// draws among them alone. The walk stops as soon as the list proves denser than that.
+void CallListText::IndexCallLines()
+{
+    callLines_.clear();
+    const qsizetype limit = lineCount_ / SparseRatio + 1;
+    const char* data = bytes_.constData();
+    const char* end = data + bytes_.size();
+    const char* start = data;
+    for (qsizetype index = 0; index < lineCount_; ++index) {
+        const char* lf = FindLineEnd(start, end);
+        const char* lineEnd = lf == nullptr ? end : lf > start && lf[-1] == '\r' ? lf - 1 : lf;
+        if (!IsSkippedBytes(QByteArrayView(start, lineEnd - start))) {
+            if (static_cast<qsizetype>(callLines_.size()) == limit) {
+                callLines_.clear();
+                callLines_.shrink_to_fit();
+                sparse_ = false;
+                return;
+            }
+            callLines_.push_back(index);
+        }
+        if (lf == nullptr)
+            break;
+        start = lf + 1;
+    }
+    sparse_ = true;
+}
+
 QByteArrayView CallListText::LineBytes(qsizetype index) const
 {
     const char* data = bytes_.constData();
@@ -211,6 +268,11 @@ QString PickCall(const CallListText& list, int callCount, const QString& listPat
     const qsizetype count = std::clamp<qsizetype>(callCount, 0, list.LineCount());
     if (list.FirstCallLine() >= count)
         throw FileError(NoCallMessage(listPath));
+    if (const std::vector<qsizetype>* calls = list.SparseCallLines()) {
+        // The first call line lies below count (checked above), so at least one is drawn from.
+        const auto below = std::lower_bound(calls->begin(), calls->end(), count) - calls->begin();
+        return CallOfLine(list.Line((*calls)[static_cast<std::size_t>(Random(static_cast<int>(below)))]));
+    }
     // Drawing again on skipped lines keeps every call line equally likely; the check above ends the loop.
     for (;;) {
         const qsizetype index = Random(static_cast<int>(count));
@@ -239,7 +301,8 @@ ActiveList CallLists::OpenExternal(const QString& path)
         throw FileError(NoCallMessage(path));
     if (kept.Text.LineCount() > INT_MAX)
         throw FileError(QStringLiteral("The call-sign list \"%1\" has too many lines.").arg(path));
-    kept.Path = QFileInfo(path).absoluteFilePath();
+    // QFileInfo would take a relative path beginning with ":" for a resource and leave it as it is.
+    kept.Path = path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
     const int callCount = static_cast<int>(kept.Text.LineCount());
     external_ = std::move(kept);
     return {false, external_->Path, callCount, ExternalListIndicator(external_->Path)};

@@ -54,23 +54,31 @@ public:
     // The lines of bytes that stay where they are for the list's whole life (a resource stored uncompressed
     // in the program): they are indexed in place, not copied.
     static CallListText InPlace(QByteArrayView bytes);
+    // The lines of bytes that the list keeps (shares) for its life.
+    static CallListText Owning(const QByteArray& bytes);
 
     qsizetype LineCount() const { return lineCount_; }
     QString Line(qsizetype index) const; // 0 <= index < LineCount()
     bool IsSkipped(qsizetype index) const;
     // The first line a pick may take; LineCount() when every line is a comment or empty.
     qsizetype FirstCallLine() const { return firstCallLine_; }
+    // The numbers of the call lines, in order, when at most one line in SparseRatio is one; else none.
+    const std::vector<qsizetype>* SparseCallLines() const { return sparse_ ? &callLines_ : nullptr; }
+    static constexpr qsizetype SparseRatio = 16;
 
 private:
     CallListText();
     void IndexLines(qsizetype from, qsizetype to, qsizetype& lineStart);
     void CountLastLine();
+    void IndexCallLines();
     QByteArrayView LineBytes(qsizetype index) const;
 
     QByteArray bytes_;
     std::vector<qsizetype> starts_; // where lines 0, 64, 128, ... begin
     qsizetype lineCount_ = 0;
     qsizetype firstCallLine_ = 0;
+    std::vector<qsizetype> callLines_;
+    bool sparse_ = false;
 };
 
 // The pick for one call from a list in memory: draws a line uniformly among its first callCount lines

@@ -43,9 +43,17 @@ INSTANTIATE_TEST_SUITE_P(Lines, CallOfLineTest,
 
 // The pick as it was first written, the list loaded whole for every call: the kept lists must give the
 // same calls from the same draws.
+// The lines of a file or of one of the test's resources, which the program's file reader never opens.
+QStringList LinesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? SplitLines(FromCp932(file.readAll())) : QStringList();
+}
+
+// The pick as it was first written, on the list loaded whole: the oracle of the kept lists' pick.
 QString PlainPickCall(const QString& listPath, int callCount)
 {
-    const QStringList lines = LoadLines(listPath);
+    const QStringList lines = LinesOf(listPath);
     const qsizetype count = std::clamp<qsizetype>(callCount, 0, lines.size());
     if (std::all_of(lines.cbegin(), lines.cbegin() + count, IsSkippedLine))
         throw FileError(QStringLiteral("no call"));
@@ -158,6 +166,35 @@ TEST_F(CallListFileTest, PickSkipsCommentAndEmptyLines)
     EXPECT_EQ(Picks(several, 6), QSet<QString>({"AA1A", "bb2b", ""}));
 }
 
+// A list of a few calls among many comment and empty lines: the pick draws among the calls alone (one
+// draw, whatever the number of other lines), and only among those below the count.
+TEST_F(CallListFileTest, SparseListPicksOnlyCallsBelowTheCount)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += i == 10 ? "AA1A\r\n" : i == 2500 ? "BB2B 599\r\n" : i == 4998 ? "CC3C\n" : i % 3 ? ";\r\n" : "\r\n";
+    const QString path = Write(bytes);
+    const int callCount = lists.OpenExternal(path).CallCount;
+    ASSERT_EQ(callCount, 5000);
+    const CallListText text = CallListText::Read(path);
+    ASSERT_NE(text.SparseCallLines(), nullptr);
+    EXPECT_EQ(*text.SparseCallLines(), (std::vector<qsizetype>{10, 2500, 4998}));
+
+    EXPECT_EQ(Picks(path, callCount), QSet<QString>({"AA1A", "BB2B", "CC3C"}));
+    EXPECT_EQ(Picks(path, 4998), QSet<QString>({"AA1A", "BB2B"}));
+    EXPECT_EQ(Picks(path, 11), QSet<QString>({"AA1A"}));
+    EXPECT_THROW(lists.Pick(path, 10), FileError);
+    SetRandomSeed(3);
+    lists.Pick(path, callCount);
+    const int afterOnePick = Random(1000000);
+    SetRandomSeed(3);
+    Random(3);
+    EXPECT_EQ(Random(1000000), afterOnePick) << "one draw per pick";
+
+    // A list where calls are many is not kept twice: the pick draws again on the others, as it always did.
+    EXPECT_EQ(CallListText::Read(Write("AA1A\r\n;\r\nBB2B\r\n", "dense.spc")).SparseCallLines(), nullptr);
+}
+
 TEST_F(CallListFileTest, PickSeesTheFileAsItIsNow)
 {
     const QString path = Write("AA1A\r\nBB2B\r\nCC3C\r\nDD4D\r\n");
@@ -190,6 +227,8 @@ TEST_F(CallListFileTest, ListIsReadAgainOnlyWhenItsFileChanged)
     EXPECT_EQ(lists.Pick(path, callCount), "CC3C") << "newer modification time";
     Rewrite(path, "DD4D/P\r\n", opened.addSecs(1));
     EXPECT_EQ(lists.Pick(path, callCount), "DD4D/P") << "other size";
+    Rewrite(path, "DD4X/P\r\n", opened.addSecs(1).addMSecs(500));
+    EXPECT_EQ(lists.Pick(path, callCount), "DD4X/P") << "same size, later within the same second";
 
     const QString builtIn = Write("EE5E\r\n", "builtin.spc");
     EXPECT_EQ(lists.Official(builtIn).CallCount, 1);
@@ -270,7 +309,7 @@ class BuiltInListTest : public testing::TestWithParam<BuiltInCase>
 TEST_P(BuiltInListTest, GivesTheLinesAndPicksOfTheListLoadedWhole)
 {
     const QString path = QString::fromLatin1(GetParam().path);
-    const QStringList lines = LoadLines(path);
+    const QStringList lines = LinesOf(path);
     ASSERT_FALSE(lines.isEmpty());
     const QResource resource(path);
     ASSERT_EQ(resource.compressionAlgorithm() == QResource::NoCompression, GetParam().stored);

@@ -156,6 +156,7 @@ private slots:
     void playsAWholeTrial20Run();
     void ownCallWithControlCharactersKeepsTheRecordsWhole_data();
     void ownCallWithControlCharactersKeepsTheRecordsWhole();
+    void callSignStartingWithAColonNamesPlainFiles();
 
 private:
     std::unique_ptr<WindowTestFolder> folder;
@@ -437,6 +438,40 @@ void EndOfRunTest::ownCallWithControlCharactersKeepsTheRecordsWhole()
     QVERIFY(dialogs.Errors.isEmpty());
     QVERIFY(Form3->isVisible());
     QCOMPARE(Form3->ListBox1->count(), 1);
+}
+
+// Qt reads a name beginning with ":" as one of its resources: such a call's files must still be the plain
+// files of the folder, found again by the next run.
+void EndOfRunTest::callSignStartingWithAColonNamesPlainFiles()
+{
+    TForm1* f = Form1;
+    f->Edit2->setText(QStringLiteral(":QQ1ABC"));
+    dialogs.Clear();
+    PlayTrial20Run();
+    if (QTest::currentTestFailed())
+        return;
+    const QString best = Form5->Label2->text();
+    QVERIFY(Form5->Label1->isVisibleTo(Form5));
+    // (The folder's helper reads a name beginning with ":" only behind "./".)
+    const QByteArray bestFile = folder->Read(QStringLiteral("./:QQ1ABC20.zrt"));
+    const QByteArray firstLog = folder->Read(QStringLiteral("./:QQ1ABC1.log"));
+
+    // A poorer second run: every answer left empty.
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    for (int call = 1; call <= 20; ++call)
+        QTest::keyClick(f->Edit1, Qt::Key_Return);
+    QVERIFY(dialogs.Errors.isEmpty());
+    QVERIFY(Form5->Label2->text().toInt() < best.toInt());
+    QVERIFY(!Form5->Label1->isVisibleTo(Form5));
+
+    QCOMPARE(folder->Read(QStringLiteral("./:QQ1ABC20.zrt")), bestFile);
+    QCOMPARE(StoredBestScore(LoadLines(QStringLiteral(":QQ1ABC20.zrt"))), best.toInt());
+    QCOMPARE(folder->Read(QStringLiteral("./:QQ1ABC1.log")), firstLog);
+    QCOMPARE(folder->Read(QStringLiteral("./:QQ1ABC2.log")),
+             f->ListBox1->Items().join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    QCOMPARE(FilesHere(),
+             (QStringList{"20.txt", ":QQ1ABC1.log", ":QQ1ABC2.log", ":QQ1ABC20.zrt", "MASTER.spc", "cw_velmo.ini"}));
+    QCOMPARE(LoadLines(QStringLiteral("20.txt")).size(), 2);
 }
 
 QTEST_MAIN(EndOfRunTest)
