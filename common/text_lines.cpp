@@ -138,16 +138,41 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
+namespace {
+bool IsControlCharacter(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph;
+}
+} // namespace
+
 QString WithoutControlCharacters(const QString& text)
 {
     QString kept;
     kept.reserve(text.size());
-    for (const QChar c : text) {
-        const QChar::Category category = c.category();
-        if (category != QChar::Other_Control && category != QChar::Separator_Line &&
-            category != QChar::Separator_Paragraph)
+    for (const QChar c : text)
+        if (!IsControlCharacter(c))
             kept += c;
-    }
+    return kept;
+}
+
+QString WithControlCharactersAsQuestionMarks(const QString& text)
+{
+    QString kept = text;
+    for (QChar& c : kept)
+        if (IsControlCharacter(c))
+            c = QLatin1Char('?');
+    return kept;
+}
+
+QString CallSignCharacters(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (!IsControlCharacter(c) && IsCp932Character(c))
+            kept += c;
     return kept;
 }
 

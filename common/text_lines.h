@@ -17,6 +17,14 @@ QStringList SplitLines(const QString& text);
 // Unicode line and paragraph separators, so that it stays one line wherever it is written.
 QString WithoutControlCharacters(const QString& text);
 
+// The text with each of those characters replaced by "?", as the code page writes a character it cannot
+// hold: for a name the user did not type (a file's), which keeps its length and shows where it was odd.
+QString WithControlCharactersAsQuestionMarks(const QString& text);
+
+// The text without its control characters and without the characters CP932 cannot hold: what a call
+// sign box keeps, so that what it shows is what the files keep.
+QString CallSignCharacters(const QString& text);
+
 // Whether CP932 holds the character: one that it does not is written as "?".
 bool IsCp932Character(QChar c);
 

@@ -35,7 +35,8 @@ QString LocalRankingFileName(int runMode)
 
 QString ListNameOf(const QString& listFile)
 {
-    return listFile.mid(listFile.lastIndexOf(QLatin1Char('/')) + 1);
+    // A file name may hold a line break, which would split the ranking line.
+    return WithControlCharactersAsQuestionMarks(listFile.mid(listFile.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
 QString LocalRankingEntry(int runScore, const QDate& date, const QString& ownCall, int maxSpeed,

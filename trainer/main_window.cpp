@@ -166,6 +166,8 @@ void TForm1::CreateControls()
     Edit1 = new UpperCaseEdit(client, QRect(152, 270, 105, 24));
     Edit1->setFont(CourierFont(16));
     Edit1->setEnabled(false);
+    // The answer goes into the result row and the run log line.
+    Edit1->setValidator(new OneLineValidator(Edit1));
     Button1 = new BitBtn(client, QStringLiteral("&GO"), QRect(264, 270, 57, 25));
     Button1->setIcon(CheckGlyph());
     Button1->setEnabled(false);
@@ -176,7 +178,7 @@ void TForm1::CreateControls()
     Edit2 = new UpperCaseEdit(client, QRect(460, 270, 105, 24));
     Edit2->setFont(CourierFont(16));
     // The own call sign goes into the lines of the record files and into the server's requests.
-    Edit2->setValidator(new OneLineValidator(Edit2));
+    Edit2->setValidator(new CallSignValidator(Edit2));
     Edit2->setText(QStringLiteral("PSE INPUT"));
 
     Memo1 = new QPlainTextEdit(client);

@@ -120,7 +120,7 @@ void TForm8::CreateControls()
     LabeledEdit1 = new UpperCaseEdit(GroupBox1, QRect(55, 83, 105, 24));
     LabeledEdit1->setFont(CourierFont(16));
     // The call sign becomes line 0 of the settings file.
-    LabeledEdit1->setValidator(new OneLineValidator(LabeledEdit1));
+    LabeledEdit1->setValidator(new CallSignValidator(LabeledEdit1));
     LabeledEdit1Label = new Label(GroupBox1, QStringLiteral("Default Callsign"), 55, 0);
     // It stands 3 pixels above the box. The label takes its height from its text only when its window is
     // shown, and that height is its font's line height.

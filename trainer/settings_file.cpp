@@ -103,7 +103,7 @@ StartupSettings ReadStartupSettings(const QString& path)
         const int lineCount = static_cast<int>(lines.size());
         // A file with other line ends than LF is one long line: its CRs must not reach the own call sign.
         if (lineCount > 0)
-            settings.DefaultCall = WithoutControlCharacters(lines[0]);
+            settings.DefaultCall = CallSignCharacters(lines[0]);
         if (IsOlderLayout(lineCount)) {
             lines += DefaultSettingsLines().mid(lineCount);
             SaveLines(path, lines);

@@ -5,6 +5,7 @@
 #include "ui/guard.h"
 #include "ui/key_events.h"
 #include "ui/label.h"
+#include "ui/one_line_validator.h"
 #include "ui/program_style.h"
 #include "ui/radio_group.h"
 #include "ui/track_bar.h"
@@ -98,6 +99,8 @@ private slots:
     void selfSizingLabelFitsItsTextOnceShown_data();
     void selfSizingLabelFitsItsTextOnceShown();
     void programStyleDrawsAsThePlatformStyle();
+    void validatorsKeepOneLineAndTheCursor_data();
+    void validatorsKeepOneLineAndTheCursor();
 
 private:
     std::unique_ptr<TestForm> form;
@@ -530,6 +533,40 @@ void UiLayerTest::programStyleDrawsAsThePlatformStyle()
     UseProgramStyle();
     QVERIFY(programs.overflowShown);
     QVERIFY(programs.image == platforms.image);
+}
+
+void UiLayerTest::validatorsKeepOneLineAndTheCursor_data()
+{
+    QTest::addColumn<bool>("callSign"); // the call-sign boxes' validator, else the answer box's
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("keptPosition");
+
+    QTest::newRow("tab before the cursor") << true << "AB\tXCD" << 4 << "ABXCD" << 3;
+    QTest::newRow("tab after the cursor") << true << "AB\tXCD" << 2 << "ABXCD" << 2;
+    QTest::newRow("nothing to drop") << true << "QQ1ABC" << 3 << "QQ1ABC" << 3;
+    QTest::newRow("answer: pasted line break") << false << "RN9T\r\nEXTRA" << 11 << "RN9TEXTRA" << 9;
+    QTest::newRow("answer keeps what the code page cannot hold") << false << "R\u00c9" << 2 << "R\u00c9" << 2;
+    QTest::newRow("call sign: accented letter and slashed O") << true << "Q\u00c9Q\u00d81" << 5 << "QQ1" << 3;
+    QTest::newRow("call sign: half-width katakana and kanji kept")
+        << true << "\uff71\u65e5Q" << 3 << "\uff71\u65e5Q" << 3;
+    QTest::newRow("call sign: replacement character dropped") << true << "Q\ufffdQ" << 3 << "QQ" << 2;
+}
+
+void UiLayerTest::validatorsKeepOneLineAndTheCursor()
+{
+    QFETCH(bool, callSign);
+    QFETCH(QString, input);
+    QFETCH(int, position);
+    QFETCH(QString, kept);
+    QFETCH(int, keptPosition);
+    OneLineValidator answer;
+    CallSignValidator call;
+    const QValidator& validator = callSign ? static_cast<const QValidator&>(call) : answer;
+    QCOMPARE(validator.validate(input, position), QValidator::Acceptable);
+    QCOMPARE(input, kept);
+    QCOMPARE(position, keptPosition);
 }
 
 QTEST_MAIN(UiLayerTest)

@@ -4,11 +4,21 @@
 
 QValidator::State OneLineValidator::validate(QString& input, int& position) const
 {
-    const QString kept = WithoutControlCharacters(input);
+    const QString kept = Kept(input);
     if (kept.size() != input.size()) {
         // The cursor stays behind the characters before it that were kept.
-        position = static_cast<int>(WithoutControlCharacters(input.left(position)).size());
+        position = static_cast<int>(Kept(input.left(position)).size());
         input = kept;
     }
     return Acceptable;
+}
+
+QString OneLineValidator::Kept(const QString& text) const
+{
+    return WithoutControlCharacters(text);
+}
+
+QString CallSignValidator::Kept(const QString& text) const
+{
+    return CallSignCharacters(text);
 }

@@ -12,6 +12,19 @@ public:
     using QValidator::QValidator;
 
     State validate(QString& input, int& position) const override;
+
+protected:
+    virtual QString Kept(const QString& text) const;
+};
+
+// For a call-sign box: as above, and characters that the code page of the files cannot hold go too.
+class CallSignValidator : public OneLineValidator
+{
+public:
+    using OneLineValidator::OneLineValidator;
+
+protected:
+    QString Kept(const QString& text) const override;
 };
 
 #endif

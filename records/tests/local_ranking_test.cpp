@@ -15,6 +15,9 @@ TEST(LocalRankingEntry, FiveFieldsEachEndedByAComma)
               "123456,2011/03/15,QQ1ABC,45,Official,");
     EXPECT_EQ(LocalRankingEntry(0, QDate(2011, 3, 5), "QQ1ABC/P", 0, "/home/qq/lists/MASTER.SPC"),
               "0,2011/03/05,QQ1ABC/P,0,MASTER.SPC,");
+    // A list file whose name holds line breaks still gives one line.
+    EXPECT_EQ(LocalRankingEntry(7, QDate(2011, 3, 5), "QQ1ABC", 20, "/home/u/lists/a\nb\r\u2028.spc"),
+              "7,2011/03/05,QQ1ABC,20,a?b??.spc,");
 }
 
 struct DateCase

@@ -420,6 +420,11 @@ void MainWindowTest::ownCallBox_data()
                                                          << "\tab\x1b c\u2028d\x7f"
                                                          << "AB CD" << AllEnabled << "Score Board"
                                                          << "AB CD " << false;
+    // What the box shows is what the files keep: no character the code page cannot hold.
+    QTest::newRow("pasted accented letters dropped") << true << ""
+                                                     << "qq\u00e91x\u00f8yz"
+                                                     << "QQ1XYZ" << AllEnabled << "Score Board"
+                                                     << "QQ1XYZ " << false;
     QTest::newRow("typed line feed and tab dropped") << true << "qq1x\n\tyz"
                                                      << ""
                                                      << "QQ1XYZ" << AllEnabled << "Score Board"
