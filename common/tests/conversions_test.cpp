@@ -45,6 +45,8 @@ TEST(StrToInt, ErrorNamesTheTextAsTheErrorBoxShowsIt)
 
 const IntCase Cases[] = {
     {"Digits", "12", 12},
+    {"Nine", "9", 9},
+    {"EveryDigit", "-1234567890", -1234567890},
     {"Zero", "0", 0},
     {"LeadingZeros", "007", 7},
     {"Minus", "-7", -7},

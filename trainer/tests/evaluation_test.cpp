@@ -107,6 +107,8 @@ std::vector<AnswerRow> AnswerRows()
         {"FullWidthLetterKeepsItsCase", "QQ1\uff41BC", "QQ1\uff21BC", 5, 1, "oooxoo", Evaluation::SoSo, 875},
     };
     rows.insert(rows.end(), std::begin(more), std::end(more));
+    // "z" is the last letter the case folding must reach.
+    rows.push_back({"LowerCaseCallWithZ", "ja1xyz", "JA1XYZ", 0, 0, "", Evaluation::Great, 2450 + 123});
     return rows;
 }
 
