@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+
 namespace {
 const QStringList RunRows = {
     QStringLiteral(" 1 QQ1AAA    QQ1AAA     25 1500 Great!!"), QStringLiteral("            ........"),
@@ -157,6 +159,8 @@ private slots:
     void ownCallWithControlCharactersKeepsTheRecordsWhole_data();
     void ownCallWithControlCharactersKeepsTheRecordsWhole();
     void callSignStartingWithAColonNamesPlainFiles();
+    void fullDiskLosesNoRecord_data();
+    void fullDiskLosesNoRecord();
 
 private:
     std::unique_ptr<WindowTestFolder> folder;
@@ -472,6 +476,37 @@ void EndOfRunTest::callSignStartingWithAColonNamesPlainFiles()
     QCOMPARE(FilesHere(),
              (QStringList{"20.txt", ":QQ1ABC1.log", ":QQ1ABC2.log", ":QQ1ABC20.zrt", "MASTER.spc", "cw_velmo.ini"}));
     QCOMPARE(LoadLines(QStringLiteral("20.txt")).size(), 2);
+}
+
+void EndOfRunTest::fullDiskLosesNoRecord_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("error");
+    QTest::newRow("write: no space") << int(SaveStep::Write) << ENOSPC;
+    QTest::newRow("sync: input/output error") << int(SaveStep::Sync) << EIO;
+}
+
+// A disk that refuses the writes: the best score and the ranking are reported as not written, and the
+// files keep the records they held.
+void EndOfRunTest::fullDiskLosesNoRecord()
+{
+    QFETCH(int, step);
+    QFETCH(int, error);
+    const QByteArray ranking = "90000,2011/03/01,QQ1ABC/P,50,Official,\r\n";
+    folder->Write(QStringLiteral("20.txt"), ranking);
+    Form1->SaveLogsOn = true;
+    PrepareFinishedRun(2);
+    FailSaveStepForTesting(SaveStep(step), error);
+    EndTheRun();
+    FailSaveStepForTesting(SaveStep(step), 0);
+
+    QCOMPARE(dialogs.Errors.size(), 2); // the sheet's show, then the end of the run
+    QVERIFY(dialogs.Errors.at(0).contains(QStringLiteral("QQ1ABC20.zrt")));
+    QVERIFY(dialogs.Errors.at(1).contains(QStringLiteral("20.txt")));
+    QVERIFY(Form5->isVisible());
+    QVERIFY(!Form5->Label1->isVisibleTo(Form5));
+    QCOMPARE(folder->Read(QStringLiteral("20.txt")), ranking);
+    QCOMPARE(FilesHere(), (QStringList{"20.txt", "MASTER.spc", "cw_velmo.ini"}));
 }
 
 QTEST_MAIN(EndOfRunTest)

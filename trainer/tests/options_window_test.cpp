@@ -3,6 +3,7 @@
 #include "main_window.h"
 #include "options_window.h"
 #include "settings_file.h"
+#include "text_lines.h"
 #include "ui/buttons.h"
 #include "ui/dialog_recorder.h"
 #include "ui/label.h"
@@ -20,7 +21,9 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
+
 #include <QToolButton>
+#include <cerrno>
 
 #include <functional>
 
@@ -112,6 +115,7 @@ private slots:
     void saveWritesTheEightLinesAndAppliesFourOptions_data();
     void saveWritesTheEightLinesAndAppliesFourOptions();
     void enterInTheCallSignBoxSaves();
+    void saveThatCannotWriteKeepsTheWindowOpen_data();
     void saveThatCannotWriteKeepsTheWindowOpen();
     void speedKeys_data();
     void speedKeys();
@@ -348,13 +352,36 @@ void OptionsWindowTest::enterInTheCallSignBoxSaves()
     QVERIFY(!Form8->isVisible());
 }
 
+void OptionsWindowTest::saveThatCannotWriteKeepsTheWindowOpen_data()
+{
+    QTest::addColumn<int>("step"); // -1: a folder where the file should be
+    QTest::addColumn<int>("error");
+    QTest::newRow("folder in the way") << -1 << 0;
+    QTest::newRow("disk full while writing") << int(SaveStep::Write) << ENOSPC;
+    QTest::newRow("disk full when synced") << int(SaveStep::Sync) << ENOSPC;
+    QTest::newRow("input/output error on close") << int(SaveStep::Close) << EIO;
+}
+
 void OptionsWindowTest::saveThatCannotWriteKeepsTheWindowOpen()
 {
+    QFETCH(int, step);
+    QFETCH(int, error);
     QVERIFY(Open(DefaultLines));
-    QVERIFY(QFile::remove(folder->Path(SettingsFileName)));
-    QVERIFY(QDir().mkdir(folder->Path(SettingsFileName))); // a folder where the file should be
+    const QByteArray before = folder->Read(SettingsFileName);
+    if (step < 0) {
+        QVERIFY(QFile::remove(folder->Path(SettingsFileName)));
+        QVERIFY(QDir().mkdir(folder->Path(SettingsFileName)));
+    }
     Click(Form8->CheckBox1);
+    if (step >= 0)
+        FailSaveStepForTesting(SaveStep(step), error);
     Click(Form8->BitBtn1);
+    if (step >= 0) {
+        FailSaveStepForTesting(SaveStep(step), 0);
+        QCOMPARE(folder->Read(SettingsFileName), before);
+        QCOMPARE(QDir(folder->Path(QString())).entryList(QDir::Files | QDir::Hidden).filter(SettingsFileName),
+                 QStringList{SettingsFileName});
+    }
 
     QCOMPARE(dialogs.Errors.size(), 1);
     QCOMPARE(dialogs.Beeps, 0);
