@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    EnterScratchFolder();
+    const ScratchFolder scratch;
     const QByteArray bytes = Bytes(data + 2, size - 2);
     const QString path = QStringLiteral("list.spc");
     {

@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 #include <unistd.h>
 
 // A broken invariant is a crash the fuzzer keeps; the line tells which.
-inline void Require(bool condition, std::source_location where = std::source_location::current())
+inline void Require(bool condition, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     if (!condition) {
-        std::fprintf(stderr, "invariant broken at %s:%u\n", where.file_name(), static_cast<unsigned>(where.line()));
+        std::fprintf(stderr, "invariant broken at %s:%d\n", file, line);
         std::abort();
     }
 }
@@ -25,17 +24,29 @@ inline QByteArray Bytes(const std::uint8_t* data, std::size_t size)
     return {reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)};
 }
 
-// The record files are named relative to the working folder: every target works in one of its own.
-inline void EnterScratchFolder()
+// The record files are named relative to the working folder: every input is run in a folder of the
+// target's own, and the folder the fuzzer started in (where its corpus paths lead) is restored after it.
+class ScratchFolder
 {
-    static const bool entered = [] {
-        static const QString folder =
-            QDir::tempPath() + QStringLiteral("/cw_velmo_fuzz_") + QString::number(::getpid());
-        QDir().mkpath(folder);
-        std::atexit([] { QDir(folder).removeRecursively(); });
-        return QDir::setCurrent(folder);
-    }();
-    Require(entered);
-}
+public:
+    ScratchFolder() : previous_(QDir::currentPath()) { Require(QDir::setCurrent(Folder())); }
+    ~ScratchFolder() { QDir::setCurrent(previous_); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+private:
+    static QString Folder()
+    {
+        static const QString folder = [] {
+            static const QString path =
+                QDir::tempPath() + QStringLiteral("/cw_velmo_fuzz_") + QString::number(::getpid());
+            QDir().mkpath(path);
+            std::atexit([] { QDir(path).removeRecursively(); });
+            return path;
+        }();
+        return folder;
+    }
+    QString previous_;
+};
 
 #endif

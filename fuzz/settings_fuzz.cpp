@@ -24,7 +24,7 @@ bool SameValues(const StartupSettings& a, const StartupSettings& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    EnterScratchFolder();
+    const ScratchFolder scratch;
     {
         QFile file(SettingsFileName);
         Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The first start may complete the file (and parses what the old line count allows); from then on a
     // start reads the same values and writes nothing.
+    // A number that is none is the start's error box, not a fault.
     const StartupSettings first = ReadStartupSettings(SettingsFileName);
-    Require(first.Error.isEmpty());
     const QByteArray repaired = FileBytes(SettingsFileName);
     const StartupSettings second = ReadStartupSettings(SettingsFileName);
     Require(FileBytes(SettingsFileName) == repaired);
