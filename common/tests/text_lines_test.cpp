@@ -10,8 +10,12 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iconv.h>
+#include <iterator>
+#include <random>
 
 struct SplitCase
 {
@@ -101,6 +105,52 @@ TEST(TextLines, AsciiConvertsAsTheConverterDoes)
         EXPECT_EQ(FromCp932(ascii), converted.left(ascii.size()));
         EXPECT_EQ(ToCp932(FromCp932(ascii)), ascii);
         EXPECT_EQ(ToCp932(converted), ascii + hiragana);
+    }
+}
+
+namespace {
+// The conversion out as first written: the converter asked for the whole text, each unit it refuses
+// written as "?". Slow on such units, but the reference for the kept codes.
+QByteArray WholeTextToCp932(const QString& text)
+{
+    iconv_t cd = iconv_open("CP932", "UTF-16LE");
+    const QByteArray input(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray out;
+    char* in = const_cast<char*>(input.constData());
+    size_t inLeft = static_cast<size_t>(input.size());
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
+        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+            out.append('?');
+            const size_t skip = std::min<size_t>(2, inLeft);
+            in += skip;
+            inLeft -= skip;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+} // namespace
+
+// Random texts of ASCII, half-width katakana, kanji, Latin letters the code page lacks, the replacement
+// character, lone and paired surrogates: each unit converts as the converter converts it in the whole text.
+TEST(TextLines, ConversionOutMatchesTheWholeTextConverter)
+{
+    static const char16_t Units[] = {u'Q',   u'1',   u'?',   u'\r',  0xFF71, 0x65E5, 0x3042, 0x00E9, 0x00D8,
+                                     0xFFFD, 0xD83D, 0xDE00, 0x2028, 0x00A5, 0x203E, 0xFF5E, 0x2225};
+    std::mt19937 generator(19);
+    std::uniform_int_distribution<int> unit(0, static_cast<int>(std::size(Units)) - 1);
+    std::uniform_int_distribution<int> any(0, 0xFFFF);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        for (int i = round % 40; i > 0; --i)
+            text += QChar(i % 5 == 0 ? char16_t(any(generator)) : Units[unit(generator)]);
+        ASSERT_EQ(ToCp932(text), WholeTextToCp932(text)) << round;
+        EXPECT_EQ(FromCp932(ToCp932(FromCp932(ToCp932(text)))), FromCp932(ToCp932(text))) << round;
     }
 }
 
