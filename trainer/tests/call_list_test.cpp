@@ -195,6 +195,39 @@ TEST_F(CallListFileTest, SparseListPicksOnlyCallsBelowTheCount)
     EXPECT_EQ(CallListText::Read(Write("AA1A\r\n;\r\nBB2B\r\n", "dense.spc")).SparseCallLines(), nullptr);
 }
 
+// Random sparse lists: the pick among the calls alone takes the calls the first pick takes, and no other
+// line.
+TEST_F(CallListFileTest, SparsePickTakesTheCallsThePlainPickTakes)
+{
+    std::mt19937 generator(23);
+    std::uniform_int_distribution<int> kind(0, 99);
+    for (int round = 0; round < 8; ++round) {
+        QByteArray bytes;
+        for (int i = 0; i < 400; ++i) {
+            const int k = kind(generator);
+            bytes += k < 2 ? "QQ" + QByteArray::number(i) + (k == 0 ? " 599\r\n" : "\n")
+                           : QByteArray(k < 60 ? ";c\r\n" : "\r\n");
+        }
+        const QString path = Write(bytes, QStringLiteral("sparse%1.spc").arg(round));
+        const CallListText text = CallListText::Read(path);
+        if (text.FirstCallLine() >= text.LineCount())
+            continue;
+        ASSERT_NE(text.SparseCallLines(), nullptr) << round;
+        for (const int count : {400, 200}) {
+            QSet<QString> plain;
+            try {
+                SetRandomSeed(round);
+                for (int i = 0; i < 200; ++i)
+                    plain.insert(PlainPickCall(path, count));
+            } catch (const FileError&) {
+                EXPECT_THROW(lists.Pick(path, count), FileError);
+                continue;
+            }
+            EXPECT_EQ(Picks(path, count), plain) << round << " count " << count;
+        }
+    }
+}
+
 TEST_F(CallListFileTest, PickSeesTheFileAsItIsNow)
 {
     const QString path = Write("AA1A\r\nBB2B\r\nCC3C\r\nDD4D\r\n");
