@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -119,6 +120,7 @@ private slots:
     void enterIsRefusedWhileTheCallSounds();
     void answerIsEvaluated_data();
     void answerIsEvaluated();
+    void pastedAnswerKeepsTheRowOneLine();
     void perfectTrialGoesOnPastItsLimit();
     void evaluationTextsShowWhole_data();
     void evaluationTextsShowWhole();
@@ -410,6 +412,21 @@ void RunWindowTest::answerIsEvaluated_data()
         << QByteArray("Qq1aBc") << 2 << "QQ1ABD" << 0 << Row("1   Qq1aBc     QQ1ABD     25  875    so-so", 26)
         << MarksRow("ooooox") << "so-so " << QColor(255, 0, 255) << "-2 WPM..." << teal << "875 " << false
         << "0 COMBO!! " << 115;
+}
+
+// The answer goes into the result row and the run log: a pasted line break must not split them.
+void RunWindowTest::pastedAnswerKeepsTheRowOneLine()
+{
+    QVERIFY(StartIn(2, 25, OneCall.toLatin1()));
+    Form1->Button1->click();
+    Sounding(false);
+    QApplication::clipboard()->setText(QStringLiteral("qq1\r\nab\tc\n"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("QQ1ABC"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    QCOMPARE(Form1->ListBox1->Items().size(), 2);
+    QVERIFY(Form1->ListBox1->Items().at(0).contains(QStringLiteral("QQ1ABC     QQ1ABC")));
+    QCOMPARE(Form1->Label7->text(), QStringLiteral("Great!! "));
 }
 
 void RunWindowTest::answerIsEvaluated()
