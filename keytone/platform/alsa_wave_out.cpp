@@ -3,11 +3,14 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace keytone {
 namespace {
@@ -16,6 +19,13 @@ constexpr unsigned BufferTimeUs = 200000;
 constexpr unsigned PeriodTimeUs = 10000;
 constexpr auto LongestPlayedPoll = std::chrono::microseconds(20000);
 constexpr auto PlayedSlack = std::chrono::milliseconds(200);
+// The longest the player waits for the device before it looks at the reset again.
+constexpr int WaitSliceMs = 5;
+// How much longer than its buffer time a device may go without taking a sample before it counts as failed.
+constexpr auto StallMargin = std::chrono::milliseconds(300);
+// How long a player may take to answer a reset before the watchdog gives it up.
+constexpr auto ResetAnswerLimit = std::chrono::milliseconds(300);
+constexpr auto WatchdogPoll = std::chrono::milliseconds(25);
 
 // The keyer reports failures by its result codes only; alsa-lib would print its own reasons on stderr.
 void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
@@ -45,21 +55,44 @@ bool Configure(snd_pcm_t* pcm, unsigned rate, snd_pcm_uframes_t& periodFrames, s
            snd_pcm_sw_params_set_avail_min(pcm, sw, periodFrames) >= 0 && snd_pcm_sw_params(pcm, sw) >= 0;
 }
 
+// What the player thread shares with its device. The player may outlive the device: a plugin that blocks
+// inside a system call holds it there, and the device gives it up (see Watch) rather than hold the keyer.
+struct PlayerState
+{
+    PlayerState(snd_pcm_t* pcm, unsigned rate, snd_pcm_uframes_t periodFrames, snd_pcm_uframes_t bufferFrames)
+        : pcm(pcm), rate(rate), periodFrames(periodFrames), bufferFrames(bufferFrames)
+    {
+    }
+
+    snd_pcm_t* const pcm; // the player's alone; it closes it as its last use
+    const unsigned rate;
+    const snd_pcm_uframes_t periodFrames;
+    const snd_pcm_uframes_t bufferFrames;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool resetRequested = false;                   // guarded by mutex
+    std::chrono::steady_clock::time_point resetAt; // guarded by mutex
+    std::chrono::steady_clock::time_point alive;   // guarded by mutex: the player's last return from alsa-lib
+    bool doneClaimed = false;                      // guarded by mutex: Done is reported by whoever sets it
+    bool abandoned = false;                        // guarded by mutex: the player must not touch the header again
+};
+
 class AlsaDevice final : public WaveOutDevice
 {
 public:
     AlsaDevice(snd_pcm_t* pcm, unsigned rate, snd_pcm_uframes_t periodFrames, snd_pcm_uframes_t bufferFrames,
                WaveOutProc callback, void* instance)
-        : pcm_(pcm), rate_(rate), periodFrames_(periodFrames), bufferFrames_(bufferFrames), callback_(callback),
+        : state_(std::make_shared<PlayerState>(pcm, rate, periodFrames, bufferFrames)), callback_(callback),
           instance_(instance)
     {
     }
 
     ~AlsaDevice() override
     {
-        StopPlayer();
-        if (pcm_ != nullptr) {
-            snd_pcm_close(pcm_);
+        StopThreads();
+        if (!started_) {
+            snd_pcm_close(state_->pcm);
         }
     }
 
@@ -71,138 +104,246 @@ public:
 
     bool Write(WaveHeader& header) override
     {
-        std::lock_guard lock(mutex_);
-        if (pcm_ == nullptr || player_.joinable() || (header.dwFlags & WhdrPrepared) == 0) {
+        std::lock_guard lock(threadsMutex_);
+        if (started_ || (header.dwFlags & WhdrPrepared) == 0) {
             return false;
         }
         try {
-            player_ = std::thread(&AlsaDevice::Play, this, &header);
+            std::vector<std::uint8_t> chunk(state_->bufferFrames);
+            {
+                std::lock_guard stateLock(state_->mutex);
+                state_->alive = std::chrono::steady_clock::now();
+            }
+            player_ = std::thread(&AlsaDevice::Play, state_, std::move(chunk), &header, callback_, this, instance_);
+            started_ = true;
+            watchdog_ = std::thread(&AlsaDevice::Watch, this, &header);
         } catch (const std::exception&) {
-            return false;
+            if (!started_) {
+                return false;
+            }
+            // The player runs unwatched: a device that blocks inside alsa-lib can then hold the keyer.
         }
         return true;
     }
 
-    void Reset() override
-    {
-        {
-            std::lock_guard lock(mutex_);
-            resetRequested_ = true;
-        }
-        wake_.notify_all();
-    }
+    void Reset() override { RequestReset(*state_); }
 
     void UnprepareHeader(WaveHeader& header) override { header.dwFlags &= ~WhdrPrepared; }
 
     void Close() override
     {
-        StopPlayer();
-        {
-            std::lock_guard lock(mutex_);
-            if (pcm_ != nullptr) {
-                snd_pcm_close(pcm_);
-                pcm_ = nullptr;
-            }
-        }
+        StopThreads();
         callback_(this, WaveOutMessage::Close, instance_);
     }
 
 private:
-    bool ResetRequested()
+    static void RequestReset(PlayerState& state)
     {
-        std::lock_guard lock(mutex_);
-        return resetRequested_;
+        {
+            std::lock_guard lock(state.mutex);
+            if (!state.resetRequested) {
+                state.resetRequested = true;
+                state.resetAt = std::chrono::steady_clock::now();
+            }
+        }
+        state.wake.notify_all();
     }
 
-    void StopPlayer()
+    // Stops the player and its watchdog. A player the watchdog gave up is left to end on its own; so is one
+    // whose own Done callback closes the device (a release that could not wait for its timer).
+    void StopThreads()
     {
         std::thread player;
+        std::thread watchdog;
         {
-            std::lock_guard lock(mutex_);
-            if (!player_.joinable()) {
-                return;
-            }
-            resetRequested_ = true;
+            std::lock_guard lock(threadsMutex_);
             player = std::move(player_);
+            watchdog = std::move(watchdog_);
         }
-        wake_.notify_all();
-        // A release that could not wait for its timer closes the device from the player's own callback.
-        if (player.get_id() == std::this_thread::get_id()) {
-            player.detach();
-        } else {
-            player.join();
+        RequestReset(*state_);
+        bool abandoned = false;
+        {
+            std::lock_guard lock(state_->mutex);
+            abandoned = state_->abandoned;
         }
-    }
-
-    // Waits until at most a period is left to play, or until a reset; the drain then plays that rest.
-    // Bounded by what was queued, in case the delay a plugin reports never falls that far.
-    void WaitUntilPlayed()
-    {
-        snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING || snd_pcm_delay(pcm_, &delay) < 0) {
-            return;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + FramesToTime(delay) + PlayedSlack;
-        while (delay > static_cast<snd_pcm_sframes_t>(periodFrames_) && std::chrono::steady_clock::now() < deadline) {
-            {
-                std::unique_lock lock(mutex_);
-                if (wake_.wait_for(lock,
-                                   std::min(LongestPlayedPoll,
-                                            FramesToTime(delay - static_cast<snd_pcm_sframes_t>(periodFrames_))),
-                                   [this] { return resetRequested_; })) {
-                    return;
-                }
-            }
-            if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING || snd_pcm_delay(pcm_, &delay) < 0) {
-                return;
-            }
-        }
-    }
-
-    std::chrono::microseconds FramesToTime(snd_pcm_sframes_t frames) const
-    {
-        return std::chrono::microseconds(frames * 1000000LL / rate_);
-    }
-
-    // The player thread: the only user of pcm_ until Close has stopped it.
-    void Play(WaveHeader* header)
-    {
-        const std::uint8_t* data = header->lpData;
-        const snd_pcm_uframes_t total = header->dwBufferLength;
-        snd_pcm_uframes_t written = 0;
-        while (written < total && !ResetRequested()) {
-            const snd_pcm_uframes_t chunk = std::min(written == 0 ? bufferFrames_ : periodFrames_, total - written);
-            snd_pcm_sframes_t n = snd_pcm_writei(pcm_, data + written, chunk);
-            if (n < 0) {
-                n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
-                if (n < 0) {
-                    break;
-                }
+        for (std::thread* thread : {&watchdog, &player}) {
+            if (!thread->joinable()) {
                 continue;
             }
-            written += static_cast<snd_pcm_uframes_t>(n);
+            if (thread->get_id() == std::this_thread::get_id() || (thread == &player && abandoned)) {
+                thread->detach();
+            } else {
+                thread->join();
+            }
         }
-        WaitUntilPlayed();
-        if (ResetRequested()) {
-            snd_pcm_drop(pcm_);
-        } else {
-            snd_pcm_drain(pcm_);
-        }
-        header->dwFlags |= WhdrDone;
-        callback_(this, WaveOutMessage::Done, instance_);
     }
 
-    snd_pcm_t* pcm_; // the player thread's while it runs; otherwise under mutex_
-    const unsigned rate_;
-    const snd_pcm_uframes_t periodFrames_;
-    const snd_pcm_uframes_t bufferFrames_;
+    // Reports Done for a player that has not come back from alsa-lib for longer than a stalled device may
+    // take, or that has not answered a reset in time. That player then ends on its own whenever its call
+    // returns, closing the device, and never touches the header or the callback again.
+    void Watch(WaveHeader* header)
+    {
+        PlayerState& state = *state_;
+        std::unique_lock lock(state.mutex);
+        while (!state.doneClaimed) {
+            const auto now = std::chrono::steady_clock::now();
+            const bool resetIgnored = state.resetRequested && now - state.resetAt > ResetAnswerLimit;
+            if (resetIgnored || now - state.alive > StallLimit(state)) {
+                state.doneClaimed = true;
+                state.abandoned = true;
+                lock.unlock();
+                header->dwFlags |= WhdrDone;
+                callback_(this, WaveOutMessage::Done, instance_);
+                return;
+            }
+            state.wake.wait_for(lock, WatchdogPoll);
+        }
+    }
+
+    static std::chrono::microseconds FramesToTime(const PlayerState& state, snd_pcm_sframes_t frames)
+    {
+        return std::chrono::microseconds(frames * 1000000LL / state.rate);
+    }
+
+    // A device that takes no samples for this long has failed.
+    static std::chrono::microseconds StallLimit(const PlayerState& state)
+    {
+        return FramesToTime(state, static_cast<snd_pcm_sframes_t>(state.bufferFrames)) + StallMargin;
+    }
+
+    // Waits up to the given time for a reset; true when one came. Marks the player alive.
+    static bool WaitForReset(PlayerState& state, std::chrono::microseconds time)
+    {
+        std::unique_lock lock(state.mutex);
+        state.alive = std::chrono::steady_clock::now();
+        return state.wake.wait_for(lock, time, [&state] { return state.resetRequested; });
+    }
+
+    // Waits, in slices that each look at the reset, until the device has played what it holds. Bounded by
+    // what was queued, in case the delay a plugin reports never falls to nothing, and ends early when the
+    // delay stops falling for longer than a stalled device may take.
+    static void WaitUntilPlayed(PlayerState& state)
+    {
+        snd_pcm_sframes_t delay = 0;
+        if (snd_pcm_state(state.pcm) == SND_PCM_STATE_PREPARED && snd_pcm_delay(state.pcm, &delay) >= 0 && delay > 0) {
+            snd_pcm_start(state.pcm); // less than a buffer never reached the start threshold
+        }
+        if (snd_pcm_state(state.pcm) != SND_PCM_STATE_RUNNING || snd_pcm_delay(state.pcm, &delay) < 0) {
+            return;
+        }
+        auto now = std::chrono::steady_clock::now();
+        const auto deadline = now + FramesToTime(state, delay) + PlayedSlack;
+        snd_pcm_sframes_t lowest = delay;
+        auto fell = now;
+        while (delay > 0 && now < deadline && now - fell <= StallLimit(state)) {
+            if (WaitForReset(state, std::min(LongestPlayedPoll, FramesToTime(state, delay)))) {
+                return;
+            }
+            if (snd_pcm_state(state.pcm) != SND_PCM_STATE_RUNNING || snd_pcm_delay(state.pcm, &delay) < 0) {
+                return;
+            }
+            now = std::chrono::steady_clock::now();
+            if (delay < lowest) {
+                lowest = delay;
+                fell = now;
+            }
+        }
+    }
+
+    // Marks the player alive; true when a reset asks it to stop.
+    static bool Alive(PlayerState& state)
+    {
+        std::lock_guard lock(state.mutex);
+        state.alive = std::chrono::steady_clock::now();
+        return state.resetRequested;
+    }
+
+    // Copies the next chunk out of the caller's buffer, unless a reset came or the watchdog has given the
+    // player up: from then on the buffer may be freed. alsa-lib only ever sees the player's own copy.
+    static bool TakeChunk(PlayerState& state, const WaveHeader* header, snd_pcm_uframes_t from, snd_pcm_uframes_t count,
+                          std::vector<std::uint8_t>& chunk)
+    {
+        std::lock_guard lock(state.mutex);
+        state.alive = std::chrono::steady_clock::now();
+        if (state.abandoned || state.resetRequested) {
+            return false;
+        }
+        std::copy_n(header->lpData + from, count, chunk.begin());
+        return true;
+    }
+
+    // Writes without blocking, waiting for room in short slices that each look at the reset. Gives up on a
+    // device that takes no samples for longer than a stalled device may take.
+    static void WriteAll(PlayerState& state, const WaveHeader* header, std::vector<std::uint8_t>& chunk)
+    {
+        const snd_pcm_uframes_t total = header->dwBufferLength;
+        snd_pcm_uframes_t written = 0;    // taken by the device
+        snd_pcm_uframes_t copied = 0;     // taken from the buffer
+        snd_pcm_uframes_t chunkStart = 0; // where chunk begins in the buffer
+        auto tookLast = std::chrono::steady_clock::now();
+        while (written < total) {
+            if (written == copied) {
+                const snd_pcm_uframes_t count =
+                    std::min(written == 0 ? state.bufferFrames : state.periodFrames, total - written);
+                if (!TakeChunk(state, header, written, count, chunk)) {
+                    return;
+                }
+                chunkStart = written;
+                copied = written + count;
+            }
+            const snd_pcm_sframes_t n =
+                snd_pcm_writei(state.pcm, chunk.data() + (written - chunkStart), copied - written);
+            if (n > 0) {
+                written += static_cast<snd_pcm_uframes_t>(n);
+                tookLast = std::chrono::steady_clock::now();
+                continue;
+            }
+            int err = static_cast<int>(n);
+            if (n == 0 || n == -EAGAIN) {
+                if (std::chrono::steady_clock::now() - tookLast > StallLimit(state)) {
+                    return;
+                }
+                err = snd_pcm_wait(state.pcm, WaitSliceMs);
+            }
+            if (err < 0 && snd_pcm_recover(state.pcm, err, 1) < 0) {
+                return;
+            }
+            if (Alive(state)) {
+                return;
+            }
+        }
+    }
+
+    // The player thread. It holds the state, not the device, so that a player given up by the watchdog
+    // may outlive the device.
+    static void Play(std::shared_ptr<PlayerState> statePointer, std::vector<std::uint8_t> chunk, WaveHeader* header,
+                     WaveOutProc callback, AlsaDevice* device, void* instance)
+    {
+        PlayerState& state = *statePointer;
+        WriteAll(state, header, chunk);
+        WaitUntilPlayed(state);
+        snd_pcm_drop(state.pcm);
+        snd_pcm_close(state.pcm);
+        {
+            std::lock_guard lock(state.mutex);
+            if (state.doneClaimed) {
+                return;
+            }
+            state.doneClaimed = true;
+        }
+        state.wake.notify_all();
+        header->dwFlags |= WhdrDone;
+        callback(device, WaveOutMessage::Done, instance);
+    }
+
+    const std::shared_ptr<PlayerState> state_;
     const WaveOutProc callback_;
     void* const instance_;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool resetRequested_ = false; // guarded by mutex_
-    std::thread player_;          // guarded by mutex_
+    std::mutex threadsMutex_;
+    bool started_ = false; // guarded by threadsMutex_: the player owns the PCM from then on
+    std::thread player_;   // guarded by threadsMutex_
+    std::thread watchdog_; // guarded by threadsMutex_
 };
 
 } // namespace
@@ -216,7 +357,7 @@ std::unique_ptr<WaveOutDevice> AlsaWaveOut::Open(const WaveFormat& format, WaveO
         return nullptr;
     }
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
         return nullptr;
     }
     snd_pcm_uframes_t periodFrames = 0;

@@ -9,6 +9,11 @@ namespace keytone {
 // 10 ms) is filled in one write that also starts the device, so the first sample sounds at once; a reset
 // drops what is buffered, so the sound stops at once; and a player held up by a busy machine has a fifth of
 // a second before the sound breaks up.
+//
+// No call into the device may hold the keyer: the player writes without blocking and waits for the device
+// in short slices that each look at the reset, ends the message when the device takes no samples for longer
+// than its buffer time and a margin, and never drains. A plugin that blocks inside a system call all the
+// same is given up by a watchdog, which reports the buffer done in the player's place.
 class AlsaWaveOut final : public WaveOut
 {
 public:
