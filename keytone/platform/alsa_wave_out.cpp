@@ -91,6 +91,7 @@ public:
     ~AlsaDevice() override
     {
         StopThreads();
+        std::lock_guard lock(threadsMutex_);
         if (!started_) {
             snd_pcm_close(state_->pcm);
         }
@@ -161,20 +162,28 @@ private:
             watchdog = std::move(watchdog_);
         }
         RequestReset(*state_);
+        // The watchdog first: it may still give the player up.
+        JoinUnlessSelf(watchdog);
         bool abandoned = false;
         {
             std::lock_guard lock(state_->mutex);
             abandoned = state_->abandoned;
         }
-        for (std::thread* thread : {&watchdog, &player}) {
-            if (!thread->joinable()) {
-                continue;
-            }
-            if (thread->get_id() == std::this_thread::get_id() || (thread == &player && abandoned)) {
-                thread->detach();
-            } else {
-                thread->join();
-            }
+        if (abandoned && player.joinable()) {
+            player.detach();
+        }
+        JoinUnlessSelf(player);
+    }
+
+    static void JoinUnlessSelf(std::thread& thread)
+    {
+        if (!thread.joinable()) {
+            return;
+        }
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();
+        } else {
+            thread.join();
         }
     }
 
