@@ -1,6 +1,7 @@
 #!/bin/sh
 # Starts or stops a private PulseAudio server with a u8 mono 22050 Hz null sink "test_sink".
 #   pulse_fixture.sh start|stop FOLDER
+#   pulse_fixture.sh sink FOLDER remove|add   takes the sink away, as when a headset is unplugged, or back
 # Everything the server keeps (socket, pid, state, cookie) lives under FOLDER; clients reach it with
 # PULSE_SERVER=unix:FOLDER/runtime/pulse/native.
 set -eu
@@ -13,6 +14,7 @@ export PULSE_STATE_PATH="$folder/state"
 export HOME="$folder/home"
 export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
 pidfile="$PULSE_RUNTIME_PATH/pid"
+sink_arguments="sink_name=test_sink rate=22050 format=u8 channels=1 norewinds=1"
 
 # Running, and not merely a zombie waiting for a parent that may never reap it.
 running() {
@@ -43,7 +45,7 @@ start)
     # As root the server warns that it is meant for a user session, and runs.
     pulseaudio --daemonize=yes -n --exit-idle-time=-1 --log-target="file:$folder/pulseaudio.log" \
         --load="module-native-protocol-unix auth-anonymous=1" \
-        --load="module-null-sink sink_name=test_sink rate=22050 format=u8 channels=1 norewinds=1"
+        --load="module-null-sink $sink_arguments"
     tries=0
     until pactl list short sinks 2>/dev/null | grep -q test_sink; do
         tries=$((tries + 1))
@@ -55,12 +57,18 @@ start)
         sleep 0.025
     done
     ;;
+sink)
+    case "$3" in
+    remove) pactl unload-module module-null-sink ;;
+    add) pactl load-module module-null-sink $sink_arguments >/dev/null ;;
+    esac
+    ;;
 stop)
     stop_server
     rm -rf "$folder"
     ;;
 *)
-    echo "usage: $0 start|stop FOLDER" >&2
+    echo "usage: $0 start|stop FOLDER, or $0 sink FOLDER remove|add" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,7 @@
-// The real libkeytone.so playing in real time through a PulseAudio null sink, whose monitor gives every
-// played byte back. Needs the server of the pulse fixture (PULSE_SERVER points at it).
+// The real libkeytone.so playing in real time through a desktop audio server's null sink, whose monitor
+// gives every played byte back. Needs the server of the pulse or the PipeWire fixture; the environment says
+// which (KEYTONE_SERVER), where the monitor is (KEYTONE_MONITOR_PCM), how the fixture takes the sink away
+// and brings it back (KEYTONE_SINK_CONTROL), and why the server is missing, if it is (KEYTONE_SKIP_FILE).
 #include "keytone.h"
 
 #include "message.h"
@@ -9,9 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +31,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int Rate = 22050;
 constexpr std::uint8_t Silence = 128;
 
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
 // Records the sink's monitor on a thread of its own.
 class MonitorCapture
 {
@@ -32,7 +45,8 @@ public:
 
     bool Start()
     {
-        if (snd_pcm_open(&pcm_, "pulse:DEVICE=test_sink.monitor", SND_PCM_STREAM_CAPTURE, 0) < 0) {
+        if (snd_pcm_open(&pcm_, Environment("KEYTONE_MONITOR_PCM").c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) <
+            0) {
             return false;
         }
         if (snd_pcm_set_params(pcm_, SND_PCM_FORMAT_U8, SND_PCM_ACCESS_RW_INTERLEAVED, 1, Rate, 0, 500000) < 0) {
@@ -99,8 +113,13 @@ private:
     void Run()
     {
         std::uint8_t chunk[256];
+        // Without blocking, so that a monitor whose sink went away still lets the capture end.
         while (!stop_) {
             snd_pcm_sframes_t n = snd_pcm_readi(pcm_, chunk, sizeof chunk);
+            if (n == -EAGAIN) {
+                snd_pcm_wait(pcm_, 20);
+                continue;
+            }
             if (n < 0) {
                 n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
                 if (n < 0) {
@@ -146,19 +165,40 @@ Clock::duration BusyFrom(Clock::time_point since)
     return Clock::now() - since;
 }
 
-class PulseTest : public testing::Test
+// Runs the fixture's command that takes the sink away ("remove") or brings it back ("add").
+bool SinkControl(const char* action)
+{
+    const std::string command = Environment("KEYTONE_SINK_CONTROL") + " " + action;
+    return std::system(command.c_str()) == 0;
+}
+
+class AudioServerTest : public testing::Test
 {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        ASSERT_EQ(SetSamplingFreq(Rate), 0);
-        ASSERT_TRUE(capture_.Start()) << "no PulseAudio monitor to record";
+        std::ifstream skip(Environment("KEYTONE_SKIP_FILE"));
+        std::getline(skip, skipReason_);
+        if (skipReason_.empty()) {
+            // In the log: the figures of a run mean little without the server they were measured on.
+            std::printf("Audio server: %s\n", Environment("KEYTONE_SERVER").c_str());
+        }
     }
 
+    void SetUp() override
+    {
+        if (!skipReason_.empty()) {
+            GTEST_SKIP() << skipReason_;
+        }
+        ASSERT_EQ(SetSamplingFreq(Rate), 0);
+        ASSERT_TRUE(capture_.Start()) << "no " << Environment("KEYTONE_SERVER") << " monitor to record";
+    }
+
+    static inline std::string skipReason_;
     MonitorCapture capture_;
 };
 
-TEST_F(PulseTest, MessagePlaysBitExactInRealTimeThenReleases)
+TEST_F(AudioServerTest, MessagePlaysBitExactInRealTimeThenReleases)
 {
     const std::vector<std::uint8_t> expected = Rendered("[AR] ");
     ASSERT_EQ(expected.size(), 21162u);
@@ -179,7 +219,7 @@ TEST_F(PulseTest, MessagePlaysBitExactInRealTimeThenReleases)
     EXPECT_EQ(FirstDifference(heard, begin, expected, expected.size()), std::nullopt);
 }
 
-TEST_F(PulseTest, StopSilencesAtOnceAndReleasesAbout200msLater)
+TEST_F(AudioServerTest, StopSilencesAtOnceAndReleasesAbout200msLater)
 {
     const char* text = "PARIS PARIS PARIS";
     const std::vector<std::uint8_t> expected = Rendered(text);
@@ -205,6 +245,31 @@ TEST_F(PulseTest, StopSilencesAtOnceAndReleasesAbout200msLater)
     EXPECT_LT(played, 3u * Rate) << "the message played on after the stop";
     ASSERT_LE(played, expected.size());
     EXPECT_EQ(FirstDifference(heard, begin, expected, played), std::nullopt);
+}
+
+// As when a USB headset is unplugged: the server has nowhere to play the message, and the keyer must come
+// back to idle whether or not the caller stops it.
+TEST_F(AudioServerTest, SinkRemovedMidMessageFreesTheKeyer)
+{
+    const char* text = "PARIS PARIS PARIS";
+    ASSERT_GE(StartCW(650, 100, 125, text, 100), 7000);
+    ASSERT_TRUE(capture_.WaitForTone().has_value());
+    std::this_thread::sleep_for(500ms);
+    capture_.Stop();
+    const auto removed = Clock::now();
+    ASSERT_TRUE(SinkControl("remove"));
+    // On its own: generous above for a busy machine, well short of the seven seconds of the message.
+    EXPECT_LE(BusyFrom(removed), 4000ms) << "the keyer stayed busy after its sink went";
+
+    // A start with no sink at all: refused, or taken and then stopped.
+    if (StartCW(650, 100, 125, text, 100) >= 0) {
+        std::this_thread::sleep_for(200ms);
+        const auto stopped = Clock::now();
+        EXPECT_EQ(StopCW(), 0);
+        EXPECT_LE(BusyFrom(stopped), 2500ms) << "StopCW left the keyer busy";
+    }
+    EXPECT_EQ(GetState(), 0);
+    ASSERT_TRUE(SinkControl("add"));
 }
 
 } // namespace
