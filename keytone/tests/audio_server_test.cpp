@@ -5,6 +5,7 @@
 #include "keytone.h"
 
 #include "message.h"
+#include "monitor_capture.h"
 
 #include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
@@ -28,117 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Rate = 22050;
-constexpr std::uint8_t Silence = 128;
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// Records the sink's monitor on a thread of its own.
-class MonitorCapture
-{
-public:
-    ~MonitorCapture() { Stop(); }
-
-    bool Start()
-    {
-        if (snd_pcm_open(&pcm_, Environment("KEYTONE_MONITOR_PCM").c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) <
-            0) {
-            return false;
-        }
-        if (snd_pcm_set_params(pcm_, SND_PCM_FORMAT_U8, SND_PCM_ACCESS_RW_INTERLEAVED, 1, Rate, 0, 500000) < 0) {
-            return false;
-        }
-        thread_ = std::thread([this] { Run(); });
-        return WaitForSamples(1);
-    }
-
-    void Stop()
-    {
-        stop_ = true;
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        if (pcm_ != nullptr) {
-            snd_pcm_close(pcm_);
-            pcm_ = nullptr;
-        }
-    }
-
-    std::vector<std::uint8_t> Samples()
-    {
-        std::lock_guard lock(mutex_);
-        return samples_;
-    }
-
-    std::size_t Size()
-    {
-        std::lock_guard lock(mutex_);
-        return samples_.size();
-    }
-
-    bool WaitForSamples(std::size_t count)
-    {
-        const auto deadline = Clock::now() + 20s;
-        while (Size() < count) {
-            if (Clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
-
-    // Index of the first sample off the midline, once one has arrived.
-    std::optional<std::size_t> WaitForTone()
-    {
-        const auto deadline = Clock::now() + 20s;
-        while (Clock::now() < deadline) {
-            {
-                std::lock_guard lock(mutex_);
-                const auto it = std::find_if(samples_.begin(), samples_.end(), [](auto s) { return s != Silence; });
-                if (it != samples_.end()) {
-                    return it - samples_.begin();
-                }
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return std::nullopt;
-    }
-
-private:
-    void Run()
-    {
-        std::uint8_t chunk[256];
-        // Without blocking, so that a monitor whose sink went away still lets the capture end.
-        while (!stop_) {
-            snd_pcm_sframes_t n = snd_pcm_readi(pcm_, chunk, sizeof chunk);
-            if (n == -EAGAIN) {
-                snd_pcm_wait(pcm_, 20);
-                continue;
-            }
-            if (n < 0) {
-                n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
-                if (n < 0) {
-                    return;
-                }
-                continue;
-            }
-            std::lock_guard lock(mutex_);
-            samples_.insert(samples_.end(), chunk, chunk + n);
-        }
-    }
-
-    snd_pcm_t* pcm_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::vector<std::uint8_t> samples_; // guarded by mutex_
-};
-
 // Where the heard samples from begin on first differ from the expected ones, or nothing.
 std::optional<std::size_t> FirstDifference(const std::vector<std::uint8_t>& heard, std::size_t begin,
                                            const std::vector<std::uint8_t>& expected, std::size_t count)
@@ -152,7 +42,7 @@ std::optional<std::size_t> FirstDifference(const std::vector<std::uint8_t>& hear
 
 std::vector<std::uint8_t> Rendered(const char* text)
 {
-    const RenderedMessage message = RenderMorseText(text, 650, 100, 125, 100, Rate, 0);
+    const RenderedMessage message = RenderMorseText(text, 650, 100, 125, 100, SinkRate, 0);
     return {message.samples.get(), message.samples.get() + message.count};
 }
 
@@ -190,7 +80,7 @@ protected:
         if (!skipReason_.empty()) {
             GTEST_SKIP() << skipReason_;
         }
-        ASSERT_EQ(SetSamplingFreq(Rate), 0);
+        ASSERT_EQ(SetSamplingFreq(SinkRate), 0);
         ASSERT_TRUE(capture_.Start()) << "no " << Environment("KEYTONE_SERVER") << " monitor to record";
     }
 
@@ -228,7 +118,7 @@ TEST_F(AudioServerTest, StopSilencesAtOnceAndReleasesAbout200msLater)
     const std::optional<std::size_t> tone = capture_.WaitForTone();
     ASSERT_TRUE(tone.has_value());
     const std::size_t begin = *tone - 1;
-    ASSERT_TRUE(capture_.WaitForSamples(begin + Rate / 2));
+    ASSERT_TRUE(capture_.WaitForSamples(begin + SinkRate / 2));
 
     const auto stopped = Clock::now();
     EXPECT_EQ(StopCW(), 0);
@@ -238,11 +128,11 @@ TEST_F(AudioServerTest, StopSilencesAtOnceAndReleasesAbout200msLater)
     EXPECT_LE(busy, 2500ms);
 
     // Half a second more of the monitor: the message does not go on.
-    ASSERT_TRUE(capture_.WaitForSamples(capture_.Size() + Rate / 2));
+    ASSERT_TRUE(capture_.WaitForSamples(capture_.Size() + SinkRate / 2));
     const std::vector<std::uint8_t> heard = capture_.Samples();
     const auto last = std::find_if(heard.rbegin(), heard.rend(), [](auto s) { return s != Silence; });
     const std::size_t played = heard.rend() - last - begin;
-    EXPECT_LT(played, 3u * Rate) << "the message played on after the stop";
+    EXPECT_LT(played, 3u * SinkRate) << "the message played on after the stop";
     ASSERT_LE(played, expected.size());
     EXPECT_EQ(FirstDifference(heard, begin, expected, played), std::nullopt);
 }

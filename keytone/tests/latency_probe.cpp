@@ -1,0 +1,123 @@
+// Times the keyer on a desktop audio server through its null sink's monitor: from StartCW to the first
+// sample heard, how long sound goes on after StopCW, and from StopCW to idle. Run by keytone/tools/latency.sh.
+//   keytone_latency_probe [ROUNDS]
+#include "keytone.h"
+
+#include "monitor_capture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using keytone::MonitorCapture;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+bool WaitIdle(Clock::time_point since)
+{
+    while (GetState() != 0) {
+        if (Clock::now() - since > std::chrono::seconds(20)) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return true;
+}
+
+struct Round
+{
+    double firstSampleMs;
+    double soundAfterStopMs;
+    double stopToIdleMs;
+};
+
+// Milliseconds of monitor samples from the one at index from to the one at index to.
+double SinkMs(std::size_t from, std::size_t to)
+{
+    return (static_cast<double>(to) - static_cast<double>(from)) * 1000.0 / keytone::SinkRate;
+}
+
+// The first sample counts until it arrived from the monitor; the sound after the stop counts in monitor
+// samples from the last one that had arrived at the stop. Each is thus too long by the monitor's own
+// latency, the same before and after a change.
+std::optional<Round> Failed(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    return std::nullopt;
+}
+
+std::optional<Round> MeasureRound(int rate)
+{
+    MonitorCapture capture;
+    if (!capture.Start()) {
+        return Failed("no monitor to record");
+    }
+    SetSamplingFreq(rate);
+    if (StartCW(650, 100, 125, "E", 100) < 0) {
+        return Failed("StartCW refused");
+    }
+    const auto started = Clock::now();
+    const std::optional<std::size_t> tone = capture.WaitForTone();
+    const auto heard = Clock::now();
+    if (!tone || !WaitIdle(Clock::now())) {
+        return Failed("the message was not heard, or did not end");
+    }
+
+    // A steady tone, so that the stop does not fall into a gap between elements.
+    if (GenerateSineWave(650, 100, 3000, 100) < 0) {
+        return Failed("GenerateSineWave refused");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const std::size_t atStop = capture.Size();
+    const auto stopped = Clock::now();
+    StopCW();
+    if (!WaitIdle(stopped)) {
+        return Failed("StopCW did not free the keyer");
+    }
+    const auto idle = Clock::now();
+    capture.WaitForSamples(capture.Size() + keytone::SinkRate / 4);
+    const std::vector<std::uint8_t> samples = capture.Samples();
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](auto s) { return s != keytone::Silence; });
+    return Round{Ms(heard - started), SinkMs(atStop, static_cast<std::size_t>(samples.rend() - last)),
+                 Ms(idle - stopped)};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    std::printf("%-12s %5s  %18s  %18s  %18s   (medians of %d)\n", keytone::Environment("KEYTONE_SERVER").c_str(),
+                "rate", "first sample ms", "sound after stop ms", "stop to idle ms", rounds);
+    for (const int rate : {22050, 4000}) {
+        std::vector<double> first, after, idle;
+        for (int i = 0; i < rounds; ++i) {
+            const std::optional<Round> round = MeasureRound(rate);
+            if (!round) {
+                std::printf("round failed at %d Hz\n", rate);
+                return 1;
+            }
+            first.push_back(round->firstSampleMs);
+            after.push_back(round->soundAfterStopMs);
+            idle.push_back(round->stopToIdleMs);
+        }
+        std::printf("%-12s %5d  %18.1f  %18.1f  %18.1f\n", "", rate, Median(first), Median(after), Median(idle));
+    }
+    return 0;
+}
