@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -228,33 +229,46 @@ private:
         return state.wake.wait_for(lock, time, [&state] { return state.resetRequested; });
     }
 
-    // Waits, in slices that each look at the reset, until the device has played what it holds. Bounded by
-    // what was queued, in case the delay a plugin reports never falls to nothing, and ends early when the
-    // delay stops falling for longer than a stalled device may take.
-    static void WaitUntilPlayed(PlayerState& state)
+    // Waits, in slices that each look at the reset, until the device has played what it holds: until its
+    // delay is gone, but not before the last sample can have sounded (a server may report no delay, or
+    // none at all, before its stream runs). Bounded by what was queued, in case the delay a plugin reports
+    // never falls to nothing, and ends early when the delay stops falling for longer than a stalled device
+    // may take.
+    static void WaitUntilPlayed(PlayerState& state, snd_pcm_uframes_t written,
+                                std::chrono::steady_clock::time_point earliestEnd)
     {
-        snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_state(state.pcm) == SND_PCM_STATE_PREPARED && snd_pcm_delay(state.pcm, &delay) >= 0 && delay > 0) {
-            snd_pcm_start(state.pcm); // less than a buffer never reached the start threshold
-        }
-        if (snd_pcm_state(state.pcm) != SND_PCM_STATE_RUNNING || snd_pcm_delay(state.pcm, &delay) < 0) {
+        if (written == 0) {
             return;
         }
         auto now = std::chrono::steady_clock::now();
-        const auto deadline = now + FramesToTime(state, delay) + PlayedSlack;
-        snd_pcm_sframes_t lowest = delay;
-        auto fell = now;
-        while (delay > 0 && now < deadline && now - fell <= StallLimit(state)) {
-            if (WaitForReset(state, std::min(LongestPlayedPoll, FramesToTime(state, delay)))) {
-                return;
+        snd_pcm_sframes_t delay = 0;
+        const bool delayKnown = snd_pcm_delay(state.pcm, &delay) >= 0 && delay > 0;
+        const auto deadline = std::max(now + FramesToTime(state, delayKnown ? delay : 0), earliestEnd) + PlayedSlack;
+        snd_pcm_sframes_t lowest = delayKnown ? delay : std::numeric_limits<snd_pcm_sframes_t>::max();
+        auto fell = earliestEnd;
+        for (;;) {
+            const snd_pcm_state_t pcmState = snd_pcm_state(state.pcm);
+            if (pcmState == SND_PCM_STATE_PREPARED) {
+                snd_pcm_start(state.pcm); // less than a buffer never reached the start threshold
+            } else if (pcmState != SND_PCM_STATE_RUNNING) {
+                return; // run dry, so played out; or failed
             }
-            if (snd_pcm_state(state.pcm) != SND_PCM_STATE_RUNNING || snd_pcm_delay(state.pcm, &delay) < 0) {
-                return;
-            }
+            const bool known = snd_pcm_delay(state.pcm, &delay) >= 0;
             now = std::chrono::steady_clock::now();
-            if (delay < lowest) {
+            if ((known && delay <= 0 && now >= earliestEnd) || now >= deadline) {
+                return;
+            }
+            if (known && delay < lowest) {
                 lowest = delay;
-                fell = now;
+                fell = std::max(now, earliestEnd);
+            } else if (now - fell > StallLimit(state)) {
+                return;
+            }
+            const auto rest = known && delay > 0
+                                  ? FramesToTime(state, delay)
+                                  : std::chrono::duration_cast<std::chrono::microseconds>(earliestEnd - now);
+            if (WaitForReset(state, std::clamp(rest, std::chrono::microseconds(1000), LongestPlayedPoll))) {
+                return;
             }
         }
     }
@@ -283,7 +297,8 @@ private:
 
     // Writes without blocking, waiting for room in short slices that each look at the reset. Gives up on a
     // device that takes no samples for longer than a stalled device may take.
-    static void WriteAll(PlayerState& state, const WaveHeader* header, std::vector<std::uint8_t>& chunk)
+    // Returns how much the device took.
+    static snd_pcm_uframes_t WriteAll(PlayerState& state, const WaveHeader* header, std::vector<std::uint8_t>& chunk)
     {
         const snd_pcm_uframes_t total = header->dwBufferLength;
         snd_pcm_uframes_t written = 0;    // taken by the device
@@ -295,7 +310,7 @@ private:
                 const snd_pcm_uframes_t count =
                     std::min(written == 0 ? state.bufferFrames : state.periodFrames, total - written);
                 if (!TakeChunk(state, header, written, count, chunk)) {
-                    return;
+                    return written;
                 }
                 chunkStart = written;
                 copied = written + count;
@@ -310,17 +325,18 @@ private:
             int err = static_cast<int>(n);
             if (n == 0 || n == -EAGAIN) {
                 if (std::chrono::steady_clock::now() - tookLast > StallLimit(state)) {
-                    return;
+                    return written;
                 }
                 err = snd_pcm_wait(state.pcm, WaitSliceMs);
             }
             if (err < 0 && snd_pcm_recover(state.pcm, err, 1) < 0) {
-                return;
+                return written;
             }
             if (Alive(state)) {
-                return;
+                return written;
             }
         }
+        return written;
     }
 
     // The player thread. It holds the state, not the device, so that a player given up by the watchdog
@@ -329,8 +345,11 @@ private:
                      WaveOutProc callback, AlsaDevice* device, void* instance)
     {
         PlayerState& state = *statePointer;
-        WriteAll(state, header, chunk);
-        WaitUntilPlayed(state);
+        const auto begun = std::chrono::steady_clock::now();
+        const snd_pcm_uframes_t written = WriteAll(state, header, chunk);
+        if (!Alive(state)) {
+            WaitUntilPlayed(state, written, begun + FramesToTime(state, static_cast<snd_pcm_sframes_t>(written)));
+        }
         snd_pcm_drop(state.pcm);
         snd_pcm_close(state.pcm);
         {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,8 +76,11 @@ std::optional<Round> MeasureRound(int rate)
     const auto started = Clock::now();
     const std::optional<std::size_t> tone = capture.WaitForTone();
     const auto heard = Clock::now();
-    if (!tone || !WaitIdle(Clock::now())) {
-        return Failed("the message was not heard, or did not end");
+    if (!tone) {
+        return Failed("the message was not heard");
+    }
+    if (!WaitIdle(Clock::now())) {
+        return Failed("the message did not end");
     }
 
     // A steady tone, so that the stop does not fall into a gap between elements.
@@ -96,6 +100,28 @@ std::optional<Round> MeasureRound(int rate)
     const auto last = std::find_if(samples.rbegin(), samples.rend(), [](auto s) { return s != keytone::Silence; });
     return Round{Ms(heard - started), SinkMs(atStop, static_cast<std::size_t>(samples.rend() - last)),
                  Ms(idle - stopped)};
+}
+
+// From taking the sink away 0.5 s into a message to idle; nothing when the fixture cannot take it away.
+std::optional<double> SinkRemovedToIdleMs()
+{
+    const std::string control = keytone::Environment("KEYTONE_SINK_CONTROL");
+    if (control.empty()) {
+        return std::nullopt;
+    }
+    SetSamplingFreq(keytone::SinkRate);
+    if (StartCW(650, 100, 125, "PARIS PARIS PARIS", 100) < 0) {
+        return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto removed = Clock::now();
+    if (std::system((control + " remove").c_str()) != 0) {
+        return std::nullopt;
+    }
+    const bool idle = WaitIdle(removed);
+    const double ms = Ms(Clock::now() - removed);
+    std::system((control + " add").c_str());
+    return idle ? std::optional(ms) : std::nullopt;
 }
 
 } // namespace
@@ -118,6 +144,13 @@ int main(int argc, char** argv)
             idle.push_back(round->stopToIdleMs);
         }
         std::printf("%-12s %5d  %18.1f  %18.1f  %18.1f\n", "", rate, Median(first), Median(after), Median(idle));
+    }
+    if (!keytone::Environment("KEYTONE_SINK_CONTROL").empty()) {
+        if (const std::optional<double> ms = SinkRemovedToIdleMs()) {
+            std::printf("%-12s sink removed 0.5 s into a message: idle %.0f ms later\n", "", *ms);
+        } else {
+            std::printf("%-12s sink removed 0.5 s into a message: still busy after 20 s\n", "");
+        }
     }
     return 0;
 }

@@ -24,12 +24,14 @@ run() {
 
 sh "$tests/pulse_fixture.sh" start "$folder/pulse"
 run env PULSE_SERVER="unix:$folder/pulse/runtime/pulse/native" HOME="$folder/pulse/home" \
-    KEYTONE_SERVER=PulseAudio KEYTONE_MONITOR_PCM=pulse:DEVICE=test_sink.monitor "$probe"
+    KEYTONE_SERVER=PulseAudio KEYTONE_MONITOR_PCM=pulse:DEVICE=test_sink.monitor \
+    KEYTONE_SINK_CONTROL="sh $tests/pulse_fixture.sh sink $folder/pulse" "$probe"
 
 sh "$tests/pipewire_fixture.sh" start "$folder/pipewire"
 if [ ! -f "$folder/pipewire/skip" ]; then
     run env PIPEWIRE_RUNTIME_DIR="$folder/pipewire/runtime" ALSA_CONFIG_PATH="$folder/pipewire/asound.conf" \
-        KEYTONE_SERVER=PipeWire KEYTONE_MONITOR_PCM=monitor "$probe"
+        KEYTONE_SERVER=PipeWire KEYTONE_MONITOR_PCM=monitor \
+        KEYTONE_SINK_CONTROL="sh $tests/pipewire_fixture.sh sink $folder/pipewire" "$probe"
 fi
 
 python3 "$tools/stop_timing.py" "${library:-$build/keytone}/libkeytone.so.1"
