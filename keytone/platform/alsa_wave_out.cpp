@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -297,8 +298,9 @@ private:
 
     // Writes without blocking, waiting for room in short slices that each look at the reset. Gives up on a
     // device that takes no samples for longer than a stalled device may take.
-    // Returns how much the device took.
-    static snd_pcm_uframes_t WriteAll(PlayerState& state, const WaveHeader* header, std::vector<std::uint8_t>& chunk)
+    // How much the device took of the whole buffer, or nothing after a reset or when the device failed.
+    static std::optional<snd_pcm_uframes_t> WriteAll(PlayerState& state, const WaveHeader* header,
+                                                     std::vector<std::uint8_t>& chunk)
     {
         const snd_pcm_uframes_t total = header->dwBufferLength;
         snd_pcm_uframes_t written = 0;    // taken by the device
@@ -310,7 +312,7 @@ private:
                 const snd_pcm_uframes_t count =
                     std::min(written == 0 ? state.bufferFrames : state.periodFrames, total - written);
                 if (!TakeChunk(state, header, written, count, chunk)) {
-                    return written;
+                    return std::nullopt;
                 }
                 chunkStart = written;
                 copied = written + count;
@@ -325,15 +327,12 @@ private:
             int err = static_cast<int>(n);
             if (n == 0 || n == -EAGAIN) {
                 if (std::chrono::steady_clock::now() - tookLast > StallLimit(state)) {
-                    return written;
+                    return std::nullopt;
                 }
                 err = snd_pcm_wait(state.pcm, WaitSliceMs);
             }
-            if (err < 0 && snd_pcm_recover(state.pcm, err, 1) < 0) {
-                return written;
-            }
-            if (Alive(state)) {
-                return written;
+            if ((err < 0 && snd_pcm_recover(state.pcm, err, 1) < 0) || Alive(state)) {
+                return std::nullopt;
             }
         }
         return written;
@@ -346,9 +345,9 @@ private:
     {
         PlayerState& state = *statePointer;
         const auto begun = std::chrono::steady_clock::now();
-        const snd_pcm_uframes_t written = WriteAll(state, header, chunk);
-        if (!Alive(state)) {
-            WaitUntilPlayed(state, written, begun + FramesToTime(state, static_cast<snd_pcm_sframes_t>(written)));
+        const std::optional<snd_pcm_uframes_t> written = WriteAll(state, header, chunk);
+        if (written && !Alive(state)) {
+            WaitUntilPlayed(state, *written, begun + FramesToTime(state, static_cast<snd_pcm_sframes_t>(*written)));
         }
         snd_pcm_drop(state.pcm);
         snd_pcm_close(state.pcm);
