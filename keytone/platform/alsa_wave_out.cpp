@@ -90,14 +90,7 @@ public:
     {
     }
 
-    ~AlsaDevice() override
-    {
-        StopThreads();
-        std::lock_guard lock(threadsMutex_);
-        if (!started_) {
-            snd_pcm_close(state_->pcm);
-        }
-    }
+    ~AlsaDevice() override { Close(false); }
 
     bool PrepareHeader(WaveHeader& header) override
     {
@@ -108,7 +101,7 @@ public:
     bool Write(WaveHeader& header) override
     {
         std::lock_guard lock(threadsMutex_);
-        if (started_ || (header.dwFlags & WhdrPrepared) == 0) {
+        if (pcmGone_ || (header.dwFlags & WhdrPrepared) == 0) {
             return false;
         }
         try {
@@ -117,11 +110,12 @@ public:
                 std::lock_guard stateLock(state_->mutex);
                 state_->alive = std::chrono::steady_clock::now();
             }
-            player_ = std::thread(&AlsaDevice::Play, state_, std::move(chunk), &header, callback_, this, instance_);
-            started_ = true;
+            player_ = std::thread(&AlsaDevice::Play, state_, std::move(chunk), &header, header.dwBufferLength,
+                                  callback_, this, instance_);
+            pcmGone_ = true;
             watchdog_ = std::thread(&AlsaDevice::Watch, this, &header);
         } catch (const std::exception&) {
-            if (!started_) {
+            if (!pcmGone_) {
                 return false;
             }
             // The player runs unwatched: a device that blocks inside alsa-lib can then hold the keyer.
@@ -133,13 +127,24 @@ public:
 
     void UnprepareHeader(WaveHeader& header) override { header.dwFlags &= ~WhdrPrepared; }
 
-    void Close() override
-    {
-        StopThreads();
-        callback_(this, WaveOutMessage::Close, instance_);
-    }
+    void Close() override { Close(true); }
 
 private:
+    void Close(bool report)
+    {
+        StopThreads();
+        {
+            std::lock_guard lock(threadsMutex_);
+            if (!pcmGone_) {
+                snd_pcm_close(state_->pcm);
+                pcmGone_ = true;
+            }
+        }
+        if (report) {
+            callback_(this, WaveOutMessage::Close, instance_);
+        }
+    }
+
     static void RequestReset(PlayerState& state)
     {
         {
@@ -297,12 +302,11 @@ private:
     }
 
     // Writes without blocking, waiting for room in short slices that each look at the reset. Gives up on a
-    // device that takes no samples for longer than a stalled device may take.
-    // How much the device took of the whole buffer, or nothing after a reset or when the device failed.
+    // device that takes no samples for longer than a stalled device may take. How much the device took of
+    // the whole buffer, or nothing after a reset or when the device failed.
     static std::optional<snd_pcm_uframes_t> WriteAll(PlayerState& state, const WaveHeader* header,
-                                                     std::vector<std::uint8_t>& chunk)
+                                                     snd_pcm_uframes_t total, std::vector<std::uint8_t>& chunk)
     {
-        const snd_pcm_uframes_t total = header->dwBufferLength;
         snd_pcm_uframes_t written = 0;    // taken by the device
         snd_pcm_uframes_t copied = 0;     // taken from the buffer
         snd_pcm_uframes_t chunkStart = 0; // where chunk begins in the buffer
@@ -341,11 +345,11 @@ private:
     // The player thread. It holds the state, not the device, so that a player given up by the watchdog
     // may outlive the device.
     static void Play(std::shared_ptr<PlayerState> statePointer, std::vector<std::uint8_t> chunk, WaveHeader* header,
-                     WaveOutProc callback, AlsaDevice* device, void* instance)
+                     snd_pcm_uframes_t total, WaveOutProc callback, AlsaDevice* device, void* instance)
     {
         PlayerState& state = *statePointer;
         const auto begun = std::chrono::steady_clock::now();
-        const std::optional<snd_pcm_uframes_t> written = WriteAll(state, header, chunk);
+        const std::optional<snd_pcm_uframes_t> written = WriteAll(state, header, total, chunk);
         if (written && !Alive(state)) {
             WaitUntilPlayed(state, *written, begun + FramesToTime(state, static_cast<snd_pcm_sframes_t>(*written)));
         }
@@ -368,7 +372,7 @@ private:
     void* const instance_;
 
     std::mutex threadsMutex_;
-    bool started_ = false; // guarded by threadsMutex_: the player owns the PCM from then on
+    bool pcmGone_ = false; // guarded by threadsMutex_: closed, or the player's to close
     std::thread player_;   // guarded by threadsMutex_
     std::thread watchdog_; // guarded by threadsMutex_
 };
