@@ -13,7 +13,9 @@ action=$1
 folder=$2
 plugin=${KEYTONE_PIPEWIRE_ALSA:-/usr/local/lib/cw_velmo-test/pipewire-alsa}/usr/lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)/alsa-lib/libasound_module_pcm_pipewire.so
 export XDG_RUNTIME_DIR="$folder/runtime"
+export PIPEWIRE_RUNTIME_DIR="$XDG_RUNTIME_DIR"
 export HOME="$folder/home"
+export XDG_CONFIG_HOME="$HOME/.config"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$folder/runtime/bus"
 
 running() {
@@ -80,6 +82,12 @@ start)
     rm -rf "$folder"
     mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
     chmod 700 "$XDG_RUNTIME_DIR" "$HOME"
+    # The null sink only: on a desktop, a sound card or headset of the machine must not take the test's
+    # streams once its sink is gone.
+    mkdir -p "$XDG_CONFIG_HOME/wireplumber/main.lua.d" "$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d"
+    printf '%s\n' "alsa_monitor.enabled = false" "v4l2_monitor.enabled = false" "libcamera_monitor.enabled = false" \
+        >"$XDG_CONFIG_HOME/wireplumber/main.lua.d/51-keytone-test.lua"
+    echo "bluez_monitor.enabled = false" >"$XDG_CONFIG_HOME/wireplumber/bluetooth.lua.d/51-keytone-test.lua"
     for tool in pipewire wireplumber pw-cli pw-metadata dbus-daemon; do
         command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
     done
