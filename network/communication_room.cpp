@@ -1,26 +1,15 @@
 #include "communication_room.h"
 
-#include "about_box.h"
 #include "client_socket.h"
 #include "comment_post.h"
-#include "local_monthly_ranking_window.h"
-#include "local_ranking_20_window.h"
-#include "local_ranking_50_window.h"
-#include "main_window.h"
-#include "network_monthly_ranking_window.h"
-#include "network_ranking_20_window.h"
-#include "network_ranking_50_window.h"
-#include "options_window.h"
-#include "ranking_clear_window.h"
 #include "score_server.h"
-#include "score_sheet.h"
-#include "send_score_window.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
 #include "ui/key_events.h"
 #include "ui/label.h"
 #include "ui/look.h"
+#include "ui/program_windows.h"
 #include "ui/upper_case_edit.h"
 #include "web_browser.h"
 
@@ -50,7 +39,7 @@ QFont CommentFont(bool japanese)
 
 QList<QWidget*> CommunicationRoomLockedWindows()
 {
-    return {Form1, Form2, Form3, Form4, Form5, Form6, Form7, Form8, Form9, Form10, Form11, Form13};
+    return ProgramWindows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13});
 }
 
 TForm12::TForm12() : Form(QStringLiteral("Communication Room"), 590, 319, BorderKind::Dialog)
@@ -129,7 +118,7 @@ void TForm12::Edit1KeyPress(QChar& Key)
         return;
     Key = QChar();
     Beep();
-    ShowMessage(Form1->RoomIsJapanese ? JapaneseNotice : EnglishNotice);
+    ShowMessage(MainWindow()->GetRoomIsJapanese() ? JapaneseNotice : EnglishNotice);
 }
 
 void TForm12::BitBtn1Click()
@@ -168,8 +157,8 @@ void TForm12::ClientSocket1Connect()
 {
     PostConnected = true;
     Label2->setText(QString());
-    const QList<QByteArray> writes =
-        CommentPostRequest(ScoreServerAddress().Host, Form1->CommentScript, Form1->Edit2->text(), Edit1->text());
+    const QList<QByteArray> writes = CommentPostRequest(ScoreServerAddress().Host, MainWindow()->GetCommentScript(),
+                                                        MainWindow()->GetOwnCall(), Edit1->text());
     for (const QByteArray& bytes : writes)
         ClientSocket1->SendBuf(bytes);
     // The board script needs a moment to store the comment before the board is read again.

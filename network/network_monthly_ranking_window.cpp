@@ -1,8 +1,8 @@
 #include "network_monthly_ranking_window.h"
 
-#include "main_window.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
+#include "ui/program_windows.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -21,7 +21,7 @@ TForm9::TForm9()
 // As a click on the menu item: nothing while a monthly request is under way.
 void TForm9::SpeedButton1Click()
 {
-    Form1->MonthlyRanking1->trigger();
+    MainWindow()->NetworkRankingItem(25)->trigger();
 }
 
 void TForm9::Button1Click()

@@ -1,8 +1,8 @@
 #include "network_ranking_20_window.h"
 
-#include "main_window.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
+#include "ui/program_windows.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -21,7 +21,7 @@ TForm10::TForm10()
 // As a click on the menu item: nothing while a request of this ranking is under way.
 void TForm10::SpeedButton1Click()
 {
-    Form1->NetWork20QSOs1->trigger();
+    MainWindow()->NetworkRankingItem(20)->trigger();
 }
 
 void TForm10::Button1Click()

@@ -1,8 +1,8 @@
 #include "network_ranking_50_window.h"
 
-#include "main_window.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
+#include "ui/program_windows.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -21,7 +21,7 @@ TForm11::TForm11()
 // As a click on the menu item: nothing while a request of this ranking is under way.
 void TForm11::SpeedButton1Click()
 {
-    Form1->NetWork50QSOs1->trigger();
+    MainWindow()->NetworkRankingItem(50)->trigger();
 }
 
 void TForm11::Button1Click()

@@ -1,7 +1,6 @@
 #include "send_score_window.h"
 
 #include "base_call.h"
-#include "main_window.h"
 #include "score_server.h"
 #include "score_upload.h"
 #include "server_request.h"
@@ -9,6 +8,7 @@
 #include "ui/guard.h"
 #include "ui/label.h"
 #include "ui/look.h"
+#include "ui/program_windows.h"
 #include "ui/upper_case_edit.h"
 
 #include <QAction>
@@ -74,7 +74,7 @@ QGroupBox* BlockFrame(QWidget* client, const QString& caption, int top)
 
 QString OwnCall()
 {
-    return Form1->Edit2->text();
+    return MainWindow()->GetOwnCall();
 }
 } // namespace
 
@@ -136,9 +136,10 @@ TForm7::TForm7() : Form(QStringLiteral("Send Score"), 312, 320, BorderKind::Dial
     connect(ClientSocket1, &TClientSocket::Error, this, Guarded(this, &TForm7::ClientSocket1Error));
 
     // A "Ranking" button is usable exactly while its menu item is: both are off while that ranking is asked for.
-    if (Form1) {
-        const QList<std::pair<Button*, QAction*>> rankings = {
-            {Button2, Form1->NetWork20QSOs1}, {Button3, Form1->NetWork50QSOs1}, {Button4, Form1->MonthlyRanking1}};
+    if (MainWindowLink* mainWindow = MainWindow()) {
+        const QList<std::pair<Button*, QAction*>> rankings = {{Button2, mainWindow->NetworkRankingItem(20)},
+                                                              {Button3, mainWindow->NetworkRankingItem(50)},
+                                                              {Button4, mainWindow->NetworkRankingItem(25)}};
         for (const auto& [button, item] : rankings) {
             button->setEnabled(item->isEnabled());
             connect(item, &QAction::enabledChanged, button, &QWidget::setEnabled);
@@ -249,17 +250,17 @@ void TForm7::Button1Click()
 
 void TForm7::Button2Click()
 {
-    Form1->NetWork20QSOs1->trigger();
+    MainWindow()->NetworkRankingItem(20)->trigger();
 }
 
 void TForm7::Button3Click()
 {
-    Form1->NetWork50QSOs1->trigger();
+    MainWindow()->NetworkRankingItem(50)->trigger();
 }
 
 void TForm7::Button4Click()
 {
-    Form1->MonthlyRanking1->trigger();
+    MainWindow()->NetworkRankingItem(25)->trigger();
 }
 
 void TForm7::BitBtn1Click()

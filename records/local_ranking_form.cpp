@@ -1,12 +1,12 @@
 #include "local_ranking_form.h"
 
-#include "main_window.h"
 #include "ranking_clear_window.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/look.h"
+#include "ui/program_windows.h"
 
 namespace {
 constexpr int ClientWidth = 526;
@@ -66,6 +66,6 @@ void ClearableRankingForm::Button1Click()
 
 void ClearableRankingForm::BitBtn1Click()
 {
-    Form1->RankingKind = rankingKind_;
+    MainWindow()->SetRankingKind(rankingKind_);
     Form6->Ask(rankingKind_);
 }

@@ -1,10 +1,7 @@
 #include "ranking_clear_window.h"
 
-#include "about_box.h"
 #include "local_ranking_20_window.h"
 #include "local_ranking_50_window.h"
-#include "main_window.h"
-#include "options_window.h"
 #include "score_sheet.h"
 #include "text_lines.h"
 #include "ui/buttons.h"
@@ -13,6 +10,7 @@
 #include "ui/label.h"
 #include "ui/list_box.h"
 #include "ui/look.h"
+#include "ui/program_windows.h"
 
 TForm6* Form6 = nullptr;
 
@@ -20,7 +18,8 @@ namespace {
 // The windows the open question holds disabled, in the order they are disabled and enabled again.
 QList<QWidget*> LockedWindows()
 {
-    return {Form1, Form2, Form3, Form4, Form5, Form8};
+    // The main window, the about box, the local rankings 20 and 50, the score sheet and the options window.
+    return ProgramWindows({1, 2, 3, 4, 5, 8});
 }
 } // namespace
 

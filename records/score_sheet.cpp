@@ -1,12 +1,12 @@
 #include "score_sheet.h"
 
 #include "best_score_file.h"
-#include "main_window.h"
 #include "text_lines.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
 #include "ui/label.h"
 #include "ui/look.h"
+#include "ui/program_windows.h"
 #include "ui/radio_group.h"
 #include "ui/upper_case_edit.h"
 
@@ -68,9 +68,9 @@ void TForm5::Button1Click()
 void TForm5::FormShow()
 {
     Label1->hide();
-    const int runMode = Form1->RadioGroup1->ItemIndex();
-    const QString ownCall = Form1->Edit2->text();
-    if (!BestScoreStepApplies(runMode, Form1->OfficialList))
+    const int runMode = MainWindow()->GetRunMode();
+    const QString ownCall = MainWindow()->GetOwnCall();
+    if (!BestScoreStepApplies(runMode, MainWindow()->GetOfficialList()))
         return;
     const BestScorePlan plan = PlanBestScoreStep(runMode, ownCall, Label2->text(), Label15->text());
     if (!plan.Lines)

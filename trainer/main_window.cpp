@@ -429,6 +429,37 @@ QString TForm1::ActiveListPath() const
     return OfficialList ? OfficialListPath : ListFile;
 }
 
+// What the windows below the main window read and set of it.
+QString TForm1::GetOwnCall() const
+{
+    return Edit2->text();
+}
+
+int TForm1::GetRunMode() const
+{
+    return RadioGroup1->ItemIndex();
+}
+
+bool TForm1::GetOfficialList() const
+{
+    return OfficialList;
+}
+
+void TForm1::SetRankingKind(int kind)
+{
+    RankingKind = kind;
+}
+
+bool TForm1::GetRoomIsJapanese() const
+{
+    return RoomIsJapanese;
+}
+
+QString TForm1::GetCommentScript() const
+{
+    return CommentScript;
+}
+
 void TForm1::PickTrueCall()
 {
     Run.TrueCall = Lists.Pick(ActiveListPath(), CallCount);

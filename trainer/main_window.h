@@ -6,6 +6,7 @@
 #include "run_state.h"
 #include "ui/dialogs.h"
 #include "ui/form.h"
+#include "ui/program_windows.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,8 +35,9 @@ enum class SocketErrorEvent;
 // The built-in call-sign list, compiled into the program.
 inline const QString OfficialListPath = QStringLiteral(":/SPC");
 
-// Main window: keys random call signs, takes the answers, and holds the menus of every other window.
-class TForm1 : public Form
+// Main window: keys random call signs, takes the answers, and holds the menus of every other window. The
+// windows below it reach it through MainWindowLink.
+class TForm1 : public Form, public MainWindowLink
 {
     Q_OBJECT
 
@@ -188,6 +190,14 @@ public:
     // What the pick loads: the built-in list's resource, or the external file.
     QString ActiveListPath() const;
 
+    QString GetOwnCall() const override;
+    int GetRunMode() const override;
+    bool GetOfficialList() const override;
+    void SetRankingKind(int kind) override;
+    bool GetRoomIsJapanese() const override;
+    QString GetCommentScript() const override;
+    QAction* NetworkRankingItem(int kind) const override;
+
 protected:
     void FormKeyPress(QChar& Key) override;
 
@@ -204,7 +214,6 @@ private:
     void ConnectRankingSocket();
     void RequestNetworkRanking(int kind);
     NetworkRankingForm* NetworkRankingWindow(int kind) const;
-    QAction* NetworkRankingItem(int kind) const;
     void SetRankingRequestControlsEnabled(int kind, bool enabled);
     void ShowRankingStatus(const QString& text);
     void StartPendingRankingLater();

@@ -13,6 +13,7 @@
 #include "ranking_clear_window.h"
 #include "score_sheet.h"
 #include "send_score_window.h"
+#include "ui/program_windows.h"
 
 #include <QApplication>
 
@@ -21,30 +22,37 @@
 #include <system_error>
 #include <thread>
 
-void CreateWindows()
+namespace {
+// Each window is known by its number too, for the modal locks of the windows below the main window.
+template <typename Window> void Create(Window*& window, int number)
 {
-    Form1 = new TForm1;
-    Form2 = new TForm2;
-    Form3 = new TForm3;
-    Form4 = new TForm4;
-    Form5 = new TForm5;
-    Form6 = new TForm6;
-    Form8 = new TForm8;
-    Form7 = new TForm7;
-    Form10 = new TForm10;
-    Form11 = new TForm11;
-    Form12 = new TForm12;
-    Form9 = new TForm9;
-    Form13 = new TForm13;
+    window = new Window;
+    SetProgramWindow(number, window);
 }
 
-namespace {
 template <typename Window> void Destroy(Window*& window)
 {
     delete window;
     window = nullptr;
 }
 } // namespace
+
+void CreateWindows()
+{
+    Create(Form1, 1);
+    Create(Form2, 2);
+    Create(Form3, 3);
+    Create(Form4, 4);
+    Create(Form5, 5);
+    Create(Form6, 6);
+    Create(Form8, 8);
+    Create(Form7, 7);
+    Create(Form10, 10);
+    Create(Form11, 11);
+    Create(Form12, 12);
+    Create(Form9, 9);
+    Create(Form13, 13);
+}
 
 void DestroyWindows()
 {
