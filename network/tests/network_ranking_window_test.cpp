@@ -449,8 +449,12 @@ private slots:
         QTest::newRow("a 10 MB line") << 20
                                       << QList<QByteArray>{head + "1,2,A,2011/01/01," + QByteArray(10 << 20, 'K') +
                                                            "\r\n" + rows20};
+        // Enough rows to span several reads, cut anywhere in a row; what a long chain costs a read is the
+        // benchmarks' (ranking_reader_benchmark, network_ranking_latency).
         QTest::newRow("all rows need rule c")
-            << 20 << QList<QByteArray>{head + "1,2,A,2011/01/01,Q1" + QByteArray("AA\r\n").repeated(200000) + rows20};
+            << 20
+            << TestScoreServer::Slices(head + "1,2,A,2011/01/01,Q1" + QByteArray("AA\r\n").repeated(2000) + rows20,
+                                       997);
         QList<QByteArray> badFlags = {head + "987,38,Q1AB,1,2011,1,Q1AB\r\n"};
         for (int i = 0; i < 200; ++i)
             badFlags << "5,5,Q1CD,x" + QByteArray::number(i) + ",2011,1,Q1CD\r\n";
