@@ -2,7 +2,6 @@
 
 #include "local_ranking_20_window.h"
 #include "local_ranking_50_window.h"
-#include "score_sheet.h"
 #include "text_lines.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
