@@ -1,6 +1,7 @@
 #include "radio_group.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace {
@@ -21,6 +22,7 @@ RadioGroup::RadioGroup(QWidget* parent, const QString& caption, const QStringLis
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new GroupButton(items[i], this);
         connect(button, &QRadioButton::toggled, this, [this, i](bool checked) { ButtonToggled(i, checked); });
+        button->installEventFilter(this);
         buttons_.append(button);
     }
     setGeometry(geometry);
@@ -53,6 +55,32 @@ void RadioGroup::ButtonToggled(int index, bool checked)
         return;
     itemIndex_ = index;
     emit Click();
+}
+
+// Qt's own arrow keys check the next item before they move the focus to it, which would take the focus back
+// from wherever the item's handler gave it.
+bool RadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QGroupBox::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    int step = 0;
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left)
+        step = -1;
+    else if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right)
+        step = +1;
+    const int from = static_cast<int>(buttons_.indexOf(watched));
+    if (step == 0 || from < 0 || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return QGroupBox::eventFilter(watched, event);
+    for (int i = from + step; i >= 0 && i < Count(); i += step) {
+        QRadioButton* next = buttons_[i];
+        if (!next->isEnabled() || next->isHidden())
+            continue;
+        next->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        next->click();
+        break;
+    }
+    return true;
 }
 
 void RadioGroup::changeEvent(QEvent* event)

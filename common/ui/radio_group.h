@@ -8,7 +8,9 @@ class QRadioButton;
 
 // A captioned group of radio buttons, one column, spread over the group's height. Its item index (-1
 // for none) is the checked item. Click is raised whenever the index changes: by the user, and by
-// SetItemIndex from code as well; setting the index it already has raises nothing.
+// SetItemIndex from code as well; setting the index it already has raises nothing. An arrow key moves the
+// focus to the item before or after the focused one and checks it, as a click would: Click comes after the
+// focus moved, so that its handler may give the focus elsewhere.
 class RadioGroup : public QGroupBox
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -117,6 +117,8 @@ private slots:
     void stopEndsTheRun_data();
     void stopEndsTheRun();
     void modeChangeClosesTheScoreSheet();
+    void modeChangeByKeyGivesTheFocusToTheAnswerBox_data();
+    void modeChangeByKeyGivesTheFocusToTheAnswerBox();
     void enterIsRefusedWhileTheCallSounds();
     void answerIsEvaluated_data();
     void answerIsEvaluated();
@@ -349,6 +351,35 @@ void RunWindowTest::modeChangeClosesTheScoreSheet()
     QVERIFY(Form1->GroupBox3->isVisibleTo(Form1));
     QVERIFY(!Form1->GroupBox1->isVisibleTo(Form1));
     QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+}
+
+void RunWindowTest::modeChangeByKeyGivesTheFocusToTheAnswerBox_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("down") << 0 << int(Qt::Key_Down) << 1;
+    QTest::newRow("right") << 1 << int(Qt::Key_Right) << 2;
+    QTest::newRow("up") << 2 << int(Qt::Key_Up) << 1;
+    QTest::newRow("left") << 4 << int(Qt::Key_Left) << 3;
+}
+
+// The next letter typed after the change is the first of the answer, as after a click.
+void RunWindowTest::modeChangeByKeyGivesTheFocusToTheAnswerBox()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, mode);
+    QVERIFY(Start());
+    Form1->RadioGroup1->SetItemIndex(from);
+    QRadioButton* focused = Form1->RadioGroup1->Button(from);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key(key));
+    QCOMPARE(Form1->RadioGroup1->ItemIndex(), mode);
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("j"));
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("J"));
 }
 
 void RunWindowTest::enterIsRefusedWhileTheCallSounds()
