@@ -3,6 +3,7 @@
 #include "client_socket.h"
 #include "comment_post.h"
 #include "score_server.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
@@ -86,6 +87,10 @@ void TForm12::CreateControls()
     for (QWidget* control :
          {static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(BitBtn2), static_cast<QWidget*>(Button1)})
         control->setFont(ArialFont(12));
+    NameControl(WebBrowser1, QStringLiteral("Board"));
+    NameControl(Edit1, QStringLiteral("Comment"));
+    TieCaption(Label1, Edit1);
+    Label2->SetAnnounced(true);
     setTabOrder(Button1, BitBtn1);
     setTabOrder(BitBtn1, WebBrowser1);
     setTabOrder(WebBrowser1, Edit1);

@@ -1,6 +1,7 @@
 #include "network_ranking_form.h"
 
 #include "network_ranking_reader.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/label.h"
 #include "ui/look.h"
@@ -45,6 +46,11 @@ NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, 
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     Button1 = new Button(client, QStringLiteral("&Close"), QRect(middle - 15, ButtonTop, 75, 25));
     SetDefaultButton(Button1);
+
+    NameControl(ListBox1, caption);
+    for (Label* heading : {Label1, Label2, Label3, Label4, Label5})
+        TieCaption(heading, ListBox1);
+    NameControl(SpeedButton1, QStringLiteral("Reload ") + caption);
 }
 
 void NetworkRankingForm::ShowInFront()
@@ -64,6 +70,7 @@ void NetworkRankingForm::ShowStatus(const QString& text)
 {
     SetListColor(Colors::Blue);
     ListBox1->ShowLine(text);
+    Announce(this, text);
 }
 
 void NetworkRankingForm::ShowRanking(const NetworkRankingUpdate& update, std::function<QString(qsizetype)> lineAt)

@@ -4,6 +4,7 @@
 #include "score_server.h"
 #include "score_upload.h"
 #include "server_request.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
 #include "ui/label.h"
@@ -16,6 +17,8 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QPlainTextEdit>
+
+#include <tuple>
 
 TForm7* Form7 = nullptr;
 
@@ -112,6 +115,14 @@ TForm7::TForm7() : Form(QStringLiteral("Send Score"), 312, 320, BorderKind::Dial
     BitBtn3 = new BitBtn(GroupBox3, QStringLiteral("Send"), QRect(213, 46, 75, 25), ButtonKind::Ok);
 
     Button1 = new Button(client, QStringLiteral("&Close"), QRect(118, 290, 75, 25));
+    for (auto [frame, ranking, send] :
+         {std::tuple{GroupBox1, Button2, BitBtn1}, std::tuple{GroupBox2, Button3, BitBtn2},
+          std::tuple{GroupBox3, Button4, BitBtn3}}) {
+        NameControl(ranking, frame->title() + QStringLiteral(" ranking"));
+        NameControl(send, QStringLiteral("Send %1 record").arg(frame->title()));
+    }
+    for (Label* status : {Label12, Label10, Label11, Label17})
+        status->SetAnnounced(true);
     for (BitBtn* send : {BitBtn1, BitBtn2, BitBtn3})
         send->setDefault(false);
     SetDefaultButton(Button1);

@@ -1,6 +1,7 @@
 #include "local_ranking_form.h"
 
 #include "ranking_clear_window.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
 #include "ui/label.h"
@@ -35,6 +36,10 @@ LocalRankingForm::LocalRankingForm(const QString& caption, const QString& title)
 
     Button1 = new Button(client, QStringLiteral("&Close"), QRect(225, 264, 75, 25));
     SetDefaultButton(Button1);
+
+    NameControl(ListBox1, caption);
+    for (Label* heading : {Label1, Label2, Label3, Label4, Label5, Label7})
+        TieCaption(heading, ListBox1);
 }
 
 void LocalRankingForm::AddRows(const QStringList& rows)

@@ -2,6 +2,7 @@
 
 #include "best_score_file.h"
 #include "text_lines.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
 #include "ui/label.h"
@@ -11,6 +12,7 @@
 #include "ui/upper_case_edit.h"
 
 #include <QGroupBox>
+#include <QScopeGuard>
 
 TForm5* Form5 = nullptr;
 
@@ -22,6 +24,7 @@ Label* AddRow(QWidget* frame, const QString& caption, int captionTop, int valueT
     rowCaption->setFont(ArialFont(16));
     auto* value = new Label(frame, QString(), 119, valueTop);
     value->setFont(ArialFont(21, Bold));
+    TieCaption(rowCaption, value);
     return value;
 }
 } // namespace
@@ -67,6 +70,7 @@ void TForm5::Button1Click()
 // guard shows it), and the label stays hidden.
 void TForm5::FormShow()
 {
+    const auto readOut = qScopeGuard([this] { Announce(this, TextOf(GroupBox1)); });
     Label1->hide();
     const int runMode = MainWindow()->GetRunMode();
     const QString ownCall = MainWindow()->GetOwnCall();

@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-webengine-dev
+    qt6-base-dev qt6-base-private-dev qt6-webengine-dev
+    at-spi2-core python3-pyatspi
     libasound2-dev libasound2-plugins alsa-utils
     pulseaudio pulseaudio-utils
     pipewire pipewire-bin wireplumber

@@ -5,6 +5,8 @@
 
 #include "random.h"
 
+#include <QStringList>
+
 namespace {
 constexpr std::uint32_t Blue = 0x0000FF;
 constexpr std::uint32_t Fuchsia = 0xFF00FF;
@@ -135,6 +137,17 @@ QString ScoreText(int runScore)
 QString ComboText(int combo)
 {
     return QString::number(combo) + QStringLiteral(" COMBO!! ");
+}
+
+QString AnswerAnnouncement(const AnswerView& view)
+{
+    QStringList parts{view.WordLabel.Text.trimmed()};
+    if (view.SpeedNote && !view.SpeedNote->Text.isEmpty())
+        parts << view.SpeedNote->Text;
+    if (view.Points)
+        parts << view.ScoreText.trimmed() + QStringLiteral(" pts.");
+    parts << view.ResultRow.simplified();
+    return parts.join(QLatin1Char(' '));
 }
 
 Evaluated EvaluateAnswer(const RunState& before, RunMode mode, bool officialList, const QString& answer)

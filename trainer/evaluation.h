@@ -84,6 +84,10 @@ struct Evaluated
     AnswerView View;
 };
 
+// What a screen reader says of a graded answer: the word, the speed note, the run's points in the trial
+// modes, and the result row.
+QString AnswerAnnouncement(const AnswerView& view);
+
 // The answer is compared with TrueCall as SameCall (answer_match.h) says. A trial run with nothing but Greats goes on
 // past its QSO limit until the first answer that is not one.
 Evaluated EvaluateAnswer(const RunState& run, RunMode mode, bool officialList, const QString& answer);

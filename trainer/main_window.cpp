@@ -21,6 +21,7 @@
 #include "settings_file.h"
 #include "text_lines.h"
 #include "trial_modes.h"
+#include "ui/accessibility.h"
 #include "ui/busy_cursor.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
@@ -187,6 +188,8 @@ void TForm1::CreateControls()
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setFocusPolicy(Qt::NoFocus);
+    // Out of sight beyond the client area; hidden, it is no object for assistive technology either.
+    Memo1->hide();
 
     OpenDialog1.Filter = ExternalListFilter;
     Timer1 = new QTimer(this);
@@ -198,6 +201,22 @@ void TForm1::CreateControls()
     setTabOrder(RadioGroup1->Button(RadioGroup1->Count() - 1), Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
+
+    NameControl(Edit1, QStringLiteral("Your answer"), QStringLiteral("The call sign you heard; Enter grades it"));
+    NameControl(Edit2, QStringLiteral("Your callsign"));
+    TieCaption(Label2, Edit2);
+    NameControl(ListBox1, QStringLiteral("Results"), QStringLiteral("One row and its marks for every answer"));
+    for (Label* heading : {Label12, Label4, Label5, Label15, Label13, Label6})
+        TieCaption(heading, ListBox1);
+    Label17->setAccessibleDescription(QStringLiteral("Call-sign list"));
+    NameControl(TrackBar1, QStringLiteral("Speed"), QStringLiteral("Words per minute"));
+    NameArrows(UpDown3, QStringLiteral("Speed"));
+    NameArrows(UpDown1, QStringLiteral("Initial speed"));
+    TieCaption(Label18, UpDown1);
+    NameArrows(UpDown2, QStringLiteral("Max QSOs"));
+    TieCaption(Label19, UpDown2);
+    NameControl(TrackBar2, QStringLiteral("Volume"));
+    TieCaption(Label14, TrackBar2);
 }
 
 void TForm1::CreateMenu()

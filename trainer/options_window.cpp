@@ -16,6 +16,7 @@
 #include "send_score_window.h"
 #include "settings_file.h"
 #include "text_lines.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
@@ -133,6 +134,12 @@ void TForm8::CreateControls()
     CheckBox3 = NewCheckBox(GroupBox2, QStringLiteral("Farnsworth"), QRect(28, 42, 97, 17), false);
     CheckBox2 = NewCheckBox(GroupBox2, QStringLiteral("Save Logs"), QRect(28, 26, 81, 17), false);
     CheckBox1 = NewCheckBox(GroupBox2, QStringLiteral("Add [DE]"), QRect(28, 10, 73, 17), true);
+
+    NameArrows(UpDown1, QStringLiteral("Initial speed"));
+    TieCaption(Label18, UpDown1);
+    NameArrows(UpDown2, QStringLiteral("Max QSOs"));
+    TieCaption(Label19, UpDown2);
+    NameControl(LabeledEdit1, QStringLiteral("Default callsign"));
 }
 
 void TForm8::FormShow()

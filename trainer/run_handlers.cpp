@@ -13,6 +13,7 @@
 #include "score_sheet.h"
 #include "speed_control.h"
 #include "text_lines.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
@@ -83,6 +84,7 @@ void ShowAnswer(TForm1& f, const AnswerView& view)
 {
     f.ListBox1->addItem(view.ResultRow);
     f.ListBox1->addItem(view.MarksRow);
+    ReportRowsAdded(f.ListBox1, f.ListBox1->count() - 2, f.ListBox1->count() - 1);
     ShowColoured(f.Label7, view.WordLabel);
     if (view.SpeedNote)
         ShowColoured(f.Label16, *view.SpeedNote);
@@ -96,6 +98,7 @@ void ShowAnswer(TForm1& f, const AnswerView& view)
             f.ListBox1->scrollToItem(item);
     }
     f.Edit1->clear();
+    Announce(&f, AnswerAnnouncement(view));
 }
 } // namespace
 

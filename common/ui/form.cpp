@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "accessibility.h"
 #include "guard.h"
 #include "key_events.h"
 #include "program_style.h"
@@ -63,6 +64,7 @@ Form::Form(const QString& caption, int clientWidth, int clientHeight, BorderKind
       buttonWatch_(new ButtonStateWatch(this, [this] { UpdateShortcuts(); }))
 {
     UseProgramStyle();
+    InstallAccessibleKinds();
     setWindowTitle(caption);
     setAttribute(Qt::WA_QuitOnClose, false);
     client_->setFixedSize(clientWidth, clientHeight);

@@ -1,5 +1,7 @@
 #include "label.h"
 
+#include "accessibility.h"
+
 #include <QMouseEvent>
 
 Label::Label(QWidget* parent, const QString& text, int x, int y) : QLabel(parent), autoSize_(true), anchor_(x)
@@ -35,6 +37,8 @@ void Label::setText(const QString& text)
 {
     QLabel::setText(text);
     AdjustBounds();
+    if (announced_ && !text.trimmed().isEmpty())
+        Announce(this, text.trimmed());
 }
 
 void Label::SetColor(const QColor& color)

@@ -23,6 +23,9 @@ public:
     // Hides QLabel::setText so that a self-sizing label follows its text.
     void setText(const QString& text);
 
+    // An announced label has each new text that is not blank spoken by screen readers (a status line).
+    void SetAnnounced(bool announced) { announced_ = announced; }
+
     void SetColor(const QColor& color);
     QColor Color() const;
 
@@ -46,6 +49,7 @@ private:
     bool autoSize_;
     bool measured_ = false;
     int anchor_ = 0; // left edge, right edge or centre, by the alignment
+    bool announced_ = false;
 };
 
 #endif

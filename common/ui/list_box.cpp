@@ -44,6 +44,16 @@ QStringList ListBox::Items() const
     return items;
 }
 
+// The list view reports its current row to assistive technology as the focus whether or not the list has
+// the focus: where it has not, only the item view's own part runs.
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+}
+
 Bevel::Bevel(QWidget* parent, const QRect& geometry) : QFrame(parent)
 {
     setGeometry(geometry);

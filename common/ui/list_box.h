@@ -19,6 +19,10 @@ public:
     QStringList Items() const;
     int ItemHeight() const { return itemHeight_; }
 
+protected:
+    // A row made current from code while the focus is elsewhere does not claim the focus.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
 private:
     int itemHeight_;
 };

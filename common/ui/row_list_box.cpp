@@ -124,6 +124,15 @@ RowListBox::RowListBox(QWidget* parent, const QRect& geometry, int itemHeight)
 
 RowListBox::~RowListBox() = default;
 
+// As ListBox::currentChanged.
+void RowListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (hasFocus())
+        QListView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+}
+
 void RowListBox::clear()
 {
     model_->Clear();

@@ -38,6 +38,10 @@ public:
     void setCurrentRow(int row);
     int ItemHeight() const { return itemHeight_; }
 
+protected:
+    // A row made current from code while the focus is elsewhere does not claim the focus.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
 private:
     RowListModel* model_;
     int itemHeight_;

@@ -1,0 +1,42 @@
+#ifndef COMMON_UI_ACCESSIBILITY_H
+#define COMMON_UI_ACCESSIBILITY_H
+
+#include <QString>
+
+class QAbstractItemView;
+class QLabel;
+class QWidget;
+class UpDown;
+
+// What a screen reader is told about the program's windows. The texts on screen stay as they are; these
+// only give assistive technology the words that sighted users take from the layout.
+
+// Names a control by what it is for the user, and describes it where its name alone does not say enough.
+void NameControl(QWidget* control, const QString& name, const QString& description = {});
+
+// Names a pair of arrows by what they change, and each arrow by which way: "<what> down" and "<what> up".
+void NameArrows(UpDown* arrows, const QString& what);
+
+// Ties a caption to the control it stands for (a labelled-by relation). The caption is made the control's
+// buddy; captions carry no '&', so no mnemonic is added and none is changed. Caption and control are
+// children of one parent, where assistive technology looks for a control's captions.
+void TieCaption(QLabel* caption, QWidget* control);
+
+// Speaks a message: the window's announcer, a notification that assistive technology sees appear with the
+// message as its name and text, so that screen readers speak it even while the focus stays elsewhere (and
+// a message the same as the one before is spoken again). Nothing shows on the screen, and a window that is
+// not shown says nothing.
+void Announce(QWidget* window, const QString& message);
+
+// The texts of the labels shown in a frame, in the order they were made: what a frame of captions and
+// values reads as one message.
+QString TextOf(QWidget* frame);
+
+// The rows first .. last of a list were added: each is reported as a new child, carrying its text.
+void ReportRowsAdded(QAbstractItemView* list, int first, int last);
+
+// Windows as what they are (the main window a frame, the others dialogs, modal while they lock the main
+// window), labels without text exposing nothing, and the announcers. Installed once, by the first window.
+void InstallAccessibleKinds();
+
+#endif
