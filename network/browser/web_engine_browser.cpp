@@ -3,6 +3,7 @@
 
 #include "browser_module.h"
 
+#include <QAccessible>
 #include <QObject>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -16,7 +17,9 @@ namespace {
 // The engine reads its command line from the environment when its first page is made, that is after this
 // module is loaded. Chromium will not start as root inside its sandbox, so only then is it turned off for
 // the user. Without the sandbox Chromium needs no zygote processes either, and without them no helper
-// process outlives the last page; inside the sandbox the two zygotes stay for the session.
+// process outlives the last page; inside the sandbox the two zygotes stay for the session. Chromium builds the
+// page's accessibility tree only for a screen reader it sees itself: while one is listening to the program the
+// tree is asked for, so that the board reads as it shows; otherwise the engine is left as it was.
 void SetEngineFlags()
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -28,6 +31,8 @@ void SetEngineFlags()
         add("--no-sandbox");
     if (flags.contains("--no-sandbox") || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         add("--no-zygote");
+    if (QAccessible::isActive())
+        add("--force-renderer-accessibility");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
