@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "label.h"
+#include "list_box.h"
 #include "up_down.h"
 
 #include <QAbstractItemView>
@@ -99,6 +100,8 @@ QAccessibleInterface* ProgramKinds(const QString&, QObject* object)
         return new WindowAccessible(widget);
     if (auto* label = qobject_cast<Label*>(widget))
         return new LabelAccessible(label);
+    if (qobject_cast<Bevel*>(widget)) // a line that parts the window, not a frame around anything
+        return new QAccessibleWidget(widget, QAccessible::Separator);
     if (widget->objectName() == AnnouncerName)
         return new AnnouncerAccessible(widget);
     return nullptr;

@@ -63,7 +63,7 @@ bool IsContainer(QAccessible::Role role)
     case QAccessible::Pane:
     case QAccessible::Window:
     case QAccessible::Dialog:
-    case QAccessible::Border: // a bevel's line
+    case QAccessible::Separator:
         return true;
     default:
         return false;
