@@ -51,7 +51,7 @@ void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& prev
     if (hasFocus())
         QListWidget::currentChanged(current, previous);
     else
-        QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+        QAbstractItemView::currentChanged(current, previous);
 }
 
 Bevel::Bevel(QWidget* parent, const QRect& geometry) : QFrame(parent)

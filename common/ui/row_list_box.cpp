@@ -130,7 +130,7 @@ void RowListBox::currentChanged(const QModelIndex& current, const QModelIndex& p
     if (hasFocus())
         QListView::currentChanged(current, previous);
     else
-        QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+        QAbstractItemView::currentChanged(current, previous);
 }
 
 void RowListBox::clear()

@@ -294,7 +294,6 @@ void AccessibilityTest::aGradedAnswerIsHeard()
         QTest::keyClick(Form1->Edit1, Qt::Key_Return);
         const QList<SeenEvent> events = Seen();
         const QString log = Describe(events).join(QLatin1Char('\n'));
-        qInfo("%s", qPrintable(log));
 
         const auto notification = std::find_if(events.begin(), events.end(), [](const SeenEvent& e) {
             return e.Type == QAccessible::ObjectShow && e.Role == QAccessible::Notification;
