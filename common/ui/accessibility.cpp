@@ -146,7 +146,7 @@ void TieCaption(QLabel* caption, QWidget* control)
 void Announce(QWidget* window, const QString& message)
 {
     window = window->window();
-    if (!window->isVisible())
+    if (!QAccessible::isActive() || !window->isVisible())
         return;
     QWidget* announcer = AnnouncerOf(window);
     announcer->hide();

@@ -24,8 +24,8 @@ void TieCaption(QLabel* caption, QWidget* control);
 
 // Speaks a message: the window's announcer, a notification that assistive technology sees appear with the
 // message as its name and text, so that screen readers speak it even while the focus stays elsewhere (and
-// a message the same as the one before is spoken again). Nothing shows on the screen, and a window that is
-// not shown says nothing.
+// a message the same as the one before is spoken again). Nothing shows on the screen; a window that is not
+// shown, or a program that no assistive technology listens to, says nothing.
 void Announce(QWidget* window, const QString& message);
 
 // The texts of the labels shown in a frame, in the order they were made: what a frame of captions and
