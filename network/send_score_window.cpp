@@ -47,11 +47,13 @@ void SetBanner(Label* banner, const QColor& background, const QColor& textColor,
     banner->setText(text);
 }
 
-Label* ValueLabel(QWidget* frame, const QString& text, int top)
+// A value of a block with its unit beside it; the unit is the value's caption for a screen reader.
+Label* ValueLabel(QWidget* frame, const QString& text, int top, const QString& unit)
 {
     auto* value = new Label(frame, text, QRect(8, top, 80, 20));
     value->setFont(ArialFont(16, Bold));
     value->SetAlignment(Qt::AlignRight);
+    TieCaption(new Label(frame, unit, 92, top + 4), value);
     return value;
 }
 
@@ -70,8 +72,6 @@ QGroupBox* BlockFrame(QWidget* client, const QString& caption, int top)
 {
     auto* frame = new QGroupBox(caption, client);
     frame->setGeometry(8, top, 296, 80);
-    new Label(frame, QStringLiteral("pts."), 92, 22);
-    new Label(frame, QStringLiteral("wpm"), 92, 48);
     return frame;
 }
 
@@ -94,22 +94,22 @@ TForm7::TForm7() : Form(QStringLiteral("Send Score"), 312, 320, BorderKind::Dial
     Label12->SetAlignment(Qt::AlignRight);
 
     GroupBox1 = BlockFrame(client, QStringLiteral("20QSOs"), 32);
-    Label2 = ValueLabel(GroupBox1, QStringLiteral("74536"), 18);
-    Label3 = ValueLabel(GroupBox1, QStringLiteral("50"), 44);
+    Label2 = ValueLabel(GroupBox1, QStringLiteral("74536"), 18, QStringLiteral("pts."));
+    Label3 = ValueLabel(GroupBox1, QStringLiteral("50"), 44, QStringLiteral("wpm"));
     Label10 = BannerLabel(GroupBox1, QStringLiteral(" "));
     Button2 = new Button(GroupBox1, QStringLiteral("Ranking"), QRect(128, 46, 75, 25));
     BitBtn1 = new BitBtn(GroupBox1, QStringLiteral("Send"), QRect(213, 46, 75, 25), ButtonKind::Ok);
 
     GroupBox2 = BlockFrame(client, QStringLiteral("50QSOs"), 118);
-    Label6 = ValueLabel(GroupBox2, QStringLiteral("74536"), 18);
-    Label7 = ValueLabel(GroupBox2, QStringLiteral("50"), 44);
+    Label6 = ValueLabel(GroupBox2, QStringLiteral("74536"), 18, QStringLiteral("pts."));
+    Label7 = ValueLabel(GroupBox2, QStringLiteral("50"), 44, QStringLiteral("wpm"));
     Label11 = BannerLabel(GroupBox2, QString());
     Button3 = new Button(GroupBox2, QStringLiteral("Ranking"), QRect(128, 46, 75, 25));
     BitBtn2 = new BitBtn(GroupBox2, QStringLiteral("Send"), QRect(213, 46, 75, 25), ButtonKind::Ok);
 
     GroupBox3 = BlockFrame(client, QStringLiteral("Monthly Challenge"), 204);
-    Label13 = ValueLabel(GroupBox3, QStringLiteral("74536"), 18);
-    Label14 = ValueLabel(GroupBox3, QStringLiteral("50"), 44);
+    Label13 = ValueLabel(GroupBox3, QStringLiteral("74536"), 18, QStringLiteral("pts."));
+    Label14 = ValueLabel(GroupBox3, QStringLiteral("50"), 44, QStringLiteral("wpm"));
     Label17 = BannerLabel(GroupBox3, QString());
     Button4 = new Button(GroupBox3, QStringLiteral("Ranking"), QRect(128, 46, 75, 25));
     BitBtn3 = new BitBtn(GroupBox3, QStringLiteral("Send"), QRect(213, 46, 75, 25), ButtonKind::Ok);
