@@ -46,6 +46,7 @@ QList<QWidget*> CommunicationRoomLockedWindows()
 TForm12::TForm12() : Form(QStringLiteral("Communication Room"), 590, 319, BorderKind::Dialog)
 {
     SetPlacement(Placement::CenterOnMainForm);
+    SetHoldsLock(true);
     CreateControls();
     // The window's face comes after its controls: a text field lays out its text as it is made, and in this face
     // (missing where the Windows fonts are, so fontconfig sorts every font for a stand-in) that would load a font

@@ -25,6 +25,7 @@ QList<QWidget*> LockedWindows()
 TForm6::TForm6() : Form(QStringLiteral("Ranking Clear"), 230, 81, BorderKind::Dialog)
 {
     SetPlacement(Placement::CenterOnMainFormOnce);
+    SetHoldsLock(true);
     QWidget* client = Client();
     client->setFont(ArialFont(12));
     Label1 = new Label(client, QString(), 8, 16);

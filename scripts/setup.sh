@@ -11,7 +11,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-private-dev qt6-webengine-dev
     libasound2-dev libasound2-plugins
-    libxcb1-dev libfontconfig-dev fonts-liberation fonts-ipafont-gothic
+    libxcb1-dev libxcb-xtest0-dev libfontconfig-dev fonts-liberation fonts-ipafont-gothic
     libgtest-dev libgmock-dev libbenchmark-dev
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
@@ -19,7 +19,7 @@ test_packages=(
     alsa-utils
     pulseaudio pulseaudio-utils
     pipewire pipewire-bin wireplumber
-    xvfb xauth dbus-daemon
+    xvfb xauth dbus-daemon openbox x11-utils
     at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
 )

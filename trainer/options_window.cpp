@@ -81,6 +81,7 @@ QList<QWidget*> OptionsLockedWindows()
 TForm8::TForm8() : Form(QStringLiteral("CW Velmo Options"), 494, 178, BorderKind::Dialog)
 {
     SetPlacement(Placement::CenterOnMainForm);
+    SetHoldsLock(true);
     SetKeyPreview(true);
     CreateControls();
     connect(BitBtn1, &QPushButton::clicked, this, Guarded(this, &TForm8::BitBtn1Click));

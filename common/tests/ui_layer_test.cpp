@@ -16,7 +16,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -101,6 +103,8 @@ private slots:
     void programStyleDrawsAsThePlatformStyle();
     void validatorsKeepOneLineAndTheCursor_data();
     void validatorsKeepOneLineAndTheCursor();
+    void editBoxSelectsItsTextOnEntryButNotOnAClick_data();
+    void editBoxSelectsItsTextOnEntryButNotOnAClick();
 
 private:
     std::unique_ptr<TestForm> form;
@@ -516,12 +520,19 @@ Picture PictureOfControls()
     window.show();
     QApplication::processEvents();
     const auto* overflow = bar->findChild<QToolButton*>();
-    return {window.grab().toImage(), overflow && overflow->isVisible()};
+    QImage image = window.grab().toImage();
+    // The group boxes are drawn as the old library drew them, not as the platform does (their own test is with
+    // the windows).
+    QPainter painter(&image);
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        painter.fillRect(box->geometry(), Qt::black);
+    painter.end();
+    return {image, overflow && overflow->isVisible()};
 }
 } // namespace
 
-// The program's style only puts work off: controls, down to the icon of a menu bar's overflow button, look
-// exactly as under the platform's style it stands for.
+// The program's style only puts work off: controls other than group boxes, down to the icon of a menu bar's
+// overflow button, look exactly as under the platform's style it stands for.
 void UiLayerTest::programStyleDrawsAsThePlatformStyle()
 {
     const auto* program = qobject_cast<const QProxyStyle*>(QApplication::style());
@@ -567,6 +578,58 @@ void UiLayerTest::validatorsKeepOneLineAndTheCursor()
     QCOMPARE(validator.validate(input, position), QValidator::Acceptable);
     QCOMPARE(input, kept);
     QCOMPARE(position, keptPosition);
+}
+
+void UiLayerTest::editBoxSelectsItsTextOnEntryButNotOnAClick_data()
+{
+    QTest::addColumn<bool>("upperCase");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("after"); // the text after typing "jh1abc"
+    for (const bool upper : {true, false}) {
+        const QString typed = upper ? QStringLiteral("JH1ABC") : QStringLiteral("jh1abc");
+        const char* kind = upper ? "upper-case edit" : "plain edit";
+        for (const char* way : {"Tab", "code", "window activation"})
+            QTest::addRow("%s, %s", kind, way) << upper << QString::fromLatin1(way) << typed;
+        QTest::addRow("%s, click", kind) << upper << QStringLiteral("click") << QStringLiteral("PSE INPUT") + typed;
+    }
+}
+
+void UiLayerTest::editBoxSelectsItsTextOnEntryButNotOnAClick()
+{
+    QFETCH(bool, upperCase);
+    QFETCH(QString, way);
+    QFETCH(QString, after);
+    // The plain box comes last in the tab order, right after the close button.
+    auto* plain = new QLineEdit(form->Client());
+    plain->setGeometry(8, 40, 120, 24);
+    plain->show();
+    QLineEdit* edit = upperCase ? static_cast<QLineEdit*>(form->edit) : plain;
+    edit->setText(QStringLiteral("PSE INPUT"));
+    form->ok->setFocus();
+    QVERIFY(!edit->hasSelectedText());
+
+    if (way == "Tab") {
+        QWidget* neighbour = upperCase ? static_cast<QWidget*>(form->ok) : form->close;
+        neighbour->setFocus();
+        QTest::keyClick(neighbour, upperCase ? Qt::Key_Backtab : Qt::Key_Tab);
+    } else if (way == "code") {
+        edit->setFocus();
+    } else if (way == "window activation") {
+        edit->setFocus();
+        edit->deselect();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    } else {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    }
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), way == "click" ? QString() : QStringLiteral("PSE INPUT"));
+    QTest::keyClicks(edit, QStringLiteral("jh1abc"));
+    QCOMPARE(edit->text(), after);
 }
 
 QTEST_MAIN(UiLayerTest)

@@ -3,7 +3,9 @@
 #include "accessibility.h"
 #include "guard.h"
 #include "key_events.h"
+#include "program_icon.h"
 #include "program_style.h"
+#include "window_system.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -49,12 +52,22 @@ QPointer<Form>& MainFormPointer()
     return mainForm;
 }
 
+QList<QPointer<Form>>& LockHolders()
+{
+    static QList<QPointer<Form>> holders;
+    return holders;
+}
+
+// The dialog border is that of the secondary windows: a dialog-type window, which EWMH window managers give
+// no maximise box and keep above its transient parent.
 Qt::WindowFlags FlagsOf(BorderKind border)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags =
+        Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (border == BorderKind::Single)
-        flags |= Qt::WindowMinimizeButtonHint;
+        flags |= Qt::Window | Qt::WindowMinimizeButtonHint;
+    else
+        flags |= Qt::Dialog;
     return flags;
 }
 } // namespace
@@ -103,13 +116,41 @@ void Form::SetPlacement(Placement placement, QPoint designed)
 void Form::SetMainForm(Form* form)
 {
     MainFormPointer() = form;
-    if (form)
+    if (form) {
         form->setAttribute(Qt::WA_QuitOnClose, true);
+        UseProgramIcon();
+    }
 }
 
 Form* Form::MainForm()
 {
     return MainFormPointer();
+}
+
+void Form::SetHoldsLock(bool on)
+{
+    holdsLock_ = on;
+    LockHolders().removeAll(this);
+    if (on)
+        LockHolders().append(this);
+}
+
+void Form::PassActivationToLock()
+{
+    for (const QPointer<Form>& holder : LockHolders()) {
+        if (holder && holder != this && holder->isVisible() && holder->isEnabled()) {
+            // After the activation that is under way has ended, which would otherwise take it back; and only while
+            // a locked window is still the active one.
+            QTimer::singleShot(0, holder, [holder] {
+                const QWidget* active = QApplication::activeWindow();
+                if (active && active != holder && !active->isEnabled() && holder->isVisible() && holder->isEnabled()) {
+                    holder->raise();
+                    holder->activateWindow();
+                }
+            });
+            return;
+        }
+    }
 }
 
 void Form::SetDefaultButton(QAbstractButton* button)
@@ -188,6 +229,31 @@ void Form::PressCancel()
         cancelButton_->click();
 }
 
+// Stays above the main window and minimises with it. Said at every showing, since Qt says otherwise as it maps
+// the window.
+void Form::TieToMainForm()
+{
+    Form* main = MainForm();
+    if (!main || main == this)
+        return;
+    MarkModalForWindowManager(this, holdsLock_);
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && MainForm())
+            MakeTransientFor(this, MainForm());
+    });
+}
+
+// Places the window's frame. Before its first showing a window has no frame yet, and Qt takes the window's own
+// place for its frame's: the window is placed inside the frame the window manager says it will get, so that
+// it opens where every later showing puts it.
+void Form::MoveFrameTo(QPoint topLeft, const QMargins& expected)
+{
+    if (frameGeometry() == geometry())
+        move(topLeft + QPoint(expected.left(), expected.top()));
+    else
+        move(topLeft);
+}
+
 void Form::Place()
 {
     switch (placement_) {
@@ -195,7 +261,7 @@ void Form::Place()
         return;
     case Placement::Designed:
         if (!placedOnce_)
-            move(screen()->availableGeometry().topLeft() + designed_);
+            MoveFrameTo(screen()->availableGeometry().topLeft() + designed_, ExpectedFrameMargins(this));
         placedOnce_ = true;
         return;
     case Placement::CenterOnMainFormOnce:
@@ -209,8 +275,13 @@ void Form::Place()
     const Form* main = MainForm();
     const QRect over = (main && main != this) ? main->frameGeometry() : screen()->availableGeometry();
     QRect frame = frameGeometry();
+    QMargins expected;
+    if (frame == geometry()) {
+        expected = ExpectedFrameMargins(this);
+        frame = frame.marginsAdded(expected);
+    }
     frame.moveCenter(over.center());
-    move(frame.topLeft());
+    MoveFrameTo(frame.topLeft(), expected);
 }
 
 bool Form::event(QEvent* event)
@@ -224,6 +295,8 @@ bool Form::event(QEvent* event)
             QCoreApplication::removePostedEvents(control, QEvent::PolishRequest);
         return true;
     }
+    if (event->type() == QEvent::WindowActivate && !isEnabled() && QApplication::activeWindow() == this)
+        PassActivationToLock();
     return QWidget::event(event);
 }
 
@@ -232,6 +305,7 @@ void Form::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    TieToMainForm();
     Place();
     RunGuarded([this] { FormShow(); });
 }

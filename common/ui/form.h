@@ -41,6 +41,13 @@ enum class Placement
 // A menu command run from code is its action's trigger(), which does nothing while the item is disabled;
 // a button's command run from code is its handler called directly (buttons.h).
 //
+// Every window but the main window is a dialog-type window transient for the main window: the window
+// manager keeps it above the main window, minimises it with it and draws no maximise box on it. A window
+// that holds a modal lock says so (SetHoldsLock) and is shown as modal to the window manager, so that a
+// click on a window it disabled leaves it on top with the focus. Where the window manager activates a
+// disabled window all the same (or the platform asks for it on a click), the activation passes on to the
+// open window that holds the lock.
+//
 // Whole windows are enabled and disabled with setEnabled (the modal locks; SetWindowsEnabled keeps an
 // order). A control of a disabled window reads isEnabled() false; its own state is
 // isEnabledTo(control->window()).
@@ -61,6 +68,7 @@ public:
     QAbstractButton* DefaultButton() const { return defaultButton_; }
     QAbstractButton* CancelButton() const { return cancelButton_; }
     void SetKeyPreview(bool on);
+    void SetHoldsLock(bool on);
 
     // The main window: the one the others centre on, and the one whose closing ends the program.
     static void SetMainForm(Form* form);
@@ -80,6 +88,9 @@ protected:
 
 private:
     void Place();
+    void MoveFrameTo(QPoint topLeft, const QMargins& expected);
+    void TieToMainForm();
+    void PassActivationToLock();
     bool HandleKey(QKeyEvent* event); // true when the key was cancelled
     void PressDefault();
     void PressCancel();
@@ -92,6 +103,7 @@ private:
     QPoint designed_;
     bool placedOnce_ = false;
     bool keyPreview_ = false;
+    bool holdsLock_ = false;
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
     QList<QShortcut*> defaultKeys_;

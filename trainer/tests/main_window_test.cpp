@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QLayout>
 #include <QRegularExpression>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTimer>
 
@@ -112,6 +113,8 @@ private slots:
 
     void windowsHaveTheirClassCaptionClientSizeAndBorder_data();
     void windowsHaveTheirClassCaptionClientSizeAndBorder();
+    void controlsLieInsideTheirFrames_data();
+    void controlsLieInsideTheirFrames();
     void firstStartInAnEmptyFolder();
     void settingsFileAtStartUp_data();
     void settingsFileAtStartUp();
@@ -203,6 +206,91 @@ void MainWindowTest::windowsHaveTheirClassCaptionClientSizeAndBorder()
     QCOMPARE(shown.join(' '), buttons);
     window->layout()->activate();
     QCOMPARE(window->minimumSize(), window->maximumSize()); // fixed size
+}
+
+void MainWindowTest::controlsLieInsideTheirFrames_data()
+{
+    QTest::addColumn<int>("number");
+    for (int number = 1; number <= 13; ++number)
+        QTest::addRow("Form%d", number) << number;
+}
+
+// Every control of a group box lies inside the box's frame and clear of its title, and the title is whole:
+// by the rectangles, and in the picture, where the frame lines and the title look the same with and without
+// the controls.
+void MainWindowTest::controlsLieInsideTheirFrames()
+{
+    QFETCH(int, number);
+    QVERIFY(Start());
+    Form* window = Window(number);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+        // The main window's three boxes share one place, one shown at a time.
+        const bool shown = box->isVisible();
+        box->show();
+        QCoreApplication::processEvents();
+        const QString name =
+            box->title().isEmpty() ? QStringLiteral("box at %1,%2").arg(box->x()).arg(box->y()) : box->title();
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect inner =
+            box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
+        const QRect frame = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, box);
+        const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        QVERIFY2(frame.contains(inner) && !inner.isEmpty(), qPrintable(name));
+        if (!box->title().isEmpty()) {
+            QVERIFY2(box->rect().contains(title), qPrintable(name));
+            QVERIFY2(title.width() >= box->fontMetrics().horizontalAdvance(box->title()), qPrintable(name));
+            QVERIFY2(title.bottom() < inner.top(), qPrintable(name));
+        }
+        QList<QWidget*> controls;
+        for (QWidget* control : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QString where =
+                QStringLiteral("%1: %2 at %3,%4 %5x%6")
+                    .arg(name, control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                                               : control->objectName())
+                    .arg(control->x())
+                    .arg(control->y())
+                    .arg(control->width())
+                    .arg(control->height());
+            control->ensurePolished(); // a self-sizing label takes its size then
+            // A group box inside another may lie on its edge, its frame on the outer one's; its own inner
+            // rectangle is what must lie inside.
+            QRect rectangle = control->geometry();
+            if (auto* inside = qobject_cast<QGroupBox*>(control)) {
+                QStyleOptionGroupBox insideOption;
+                insideOption.initFrom(inside);
+                insideOption.text = inside->title();
+                rectangle =
+                    inside->style()
+                        ->subControlRect(QStyle::CC_GroupBox, &insideOption, QStyle::SC_GroupBoxContents, inside)
+                        .translated(inside->pos());
+            }
+            QVERIFY2(inner.contains(rectangle), qPrintable(where));
+            if (control->isVisibleTo(box))
+                controls << control;
+        }
+        // The frame's two lines and the title, pictured with and without the controls.
+        const QImage with = box->grab().toImage();
+        for (QWidget* control : controls)
+            control->hide();
+        const QImage without = box->grab().toImage();
+        for (QWidget* control : controls)
+            control->show();
+        QRegion edges = QRegion(frame).subtracted(QRegion(frame.adjusted(2, 2, -2, -2))).united(title);
+        for (QWidget* control : controls)
+            if (qobject_cast<QGroupBox*>(control))
+                edges -= control->geometry(); // draws its own frame on the outer one's
+        for (const QRect& part : edges)
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                for (int x = part.left(); x <= part.right(); ++x)
+                    QVERIFY2(with.pixel(x, y) == without.pixel(x, y),
+                             qPrintable(QStringLiteral("%1: drawn over at %2,%3").arg(name).arg(x).arg(y)));
+        box->setVisible(shown);
+    }
 }
 
 void MainWindowTest::firstStartInAnEmptyFolder()
