@@ -30,12 +30,20 @@ for path in usr/bin/cw_velmo usr/bin/cw_velmo-launcher usr/include/keytone.h \
     usr/share/icons/hicolor/scalable/apps/cw_velmo.svg usr/share/icons/hicolor/48x48/apps/cw_velmo.png; do
     [ -e "$root/$path" ] || fail "the package lacks /$path"
 done
-[ -n "$(find "$root/usr/lib" -path '*/cw_velmo/libcw_velmo_browser.so')" ] || fail "the package lacks the browser module"
-pc="$(find "$root/usr/lib" -name keytone.pc)"
-[ -n "$pc" ] || fail "the package lacks keytone.pc"
+# Libraries and what describes them go into Debian's multiarch folder, and nothing into /usr/lib itself.
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)"
+libdir="$root/usr/lib/$multiarch"
+for path in libkeytone.so libkeytone.so.1 pkgconfig/keytone.pc cmake/keytone/keytoneConfig.cmake \
+    cmake/keytone/keytoneConfigVersion.cmake cmake/keytone/keytoneTargets.cmake cw_velmo/libcw_velmo_browser.so; do
+    [ -e "$libdir/$path" ] || fail "the package lacks /usr/lib/$multiarch/$path"
+done
+[ -L "$libdir/libkeytone.so.1" ] || fail "libkeytone.so.1 is no link to the library"
+strays="$(find "$root/usr/lib" -mindepth 1 -maxdepth 1 ! -name "$multiarch")"
+[ -z "$strays" ] || fail "the package puts files in /usr/lib outside /usr/lib/$multiarch: ${strays//$root/}"
+pc="$libdir/pkgconfig/keytone.pc"
 grep -qx 'prefix=/usr' "$pc" || fail "keytone.pc does not name the prefix /usr"
-libdir="$(dirname "$(dirname "$pc")")"
-[ -L "$libdir/libkeytone.so.1" ] || fail "the package lacks libkeytone.so.1 beside keytone.pc's folder"
+grep -qxF "libdir=\${prefix}/lib/$multiarch" "$pc" ||
+    fail "keytone.pc does not name /usr/lib/$multiarch: $(grep ^libdir= "$pc")"
 # The program finds the library either through its own search path or in a folder the loader searches.
 runpath="$(readelf -d "$root/usr/bin/cw_velmo" | sed -n 's/.*R.*PATH.*\[\(.*\)\]/\1/p')"
 if [ -n "$runpath" ]; then
