@@ -4,12 +4,70 @@
 #include "text_lines.h"
 #include "ui/dialogs.h"
 
+#include <QHostInfo>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
 
-TClientSocket::TClientSocket(QObject* parent) : QObject(parent), progressTimer_(new QTimer(this))
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+TClientSocket::Resolver& TestResolver()
 {
+    static TClientSocket::Resolver resolver;
+    return resolver;
+}
+
+// RFC 8305's order: the families take turns, the first address's family first, each in the resolver's order.
+QList<QHostAddress> Interleaved(const QList<QHostAddress>& addresses)
+{
+    QList<QHostAddress> first;
+    QList<QHostAddress> other;
+    for (const QHostAddress& address : addresses) {
+        if (address.protocol() == addresses.first().protocol())
+            first << address;
+        else
+            other << address;
+    }
+    QList<QHostAddress> order;
+    for (qsizetype i = 0; i < std::max(first.size(), other.size()); ++i) {
+        if (i < first.size())
+            order << first.at(i);
+        if (i < other.size())
+            order << other.at(i);
+    }
+    return order;
+}
+
+// A connection whose bytes cannot go out is dropped with a reset, so that the kernel keeps nothing of it
+// either.
+void Reset(QTcpSocket* socket)
+{
+    const qintptr descriptor = socket->socketDescriptor();
+    if (descriptor >= 0) {
+        const linger immediately{1, 0};
+        setsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_LINGER, &immediately, sizeof immediately);
+    }
+    socket->abort();
+}
+} // namespace
+
+void TClientSocket::SetResolver(Resolver resolver)
+{
+    TestResolver() = std::move(resolver);
+}
+
+TClientSocket::TClientSocket(QObject* parent)
+    : QObject(parent), attemptTimer_(new QTimer(this)), progressTimer_(new QTimer(this))
+{
+    attemptTimer_->setSingleShot(true);
+    connect(attemptTimer_, &QTimer::timeout, this, [this] { TryNextAddress(attempt_); });
     progressTimer_->setSingleShot(true);
     progressTimer_->setTimerType(Qt::PreciseTimer);
     connect(progressTimer_, &QTimer::timeout, this, [this] {
@@ -20,51 +78,153 @@ TClientSocket::TClientSocket(QObject* parent) : QObject(parent), progressTimer_(
 
 TClientSocket::~TClientSocket()
 {
-    if (socket_ != nullptr)
-        socket_->Abort();
+    DropAttempts();
+    if (socket_ != nullptr) {
+        socket_->disconnect(this);
+        Reset(socket_);
+    }
+    if (stateDescriptor_ >= 0)
+        close(stateDescriptor_);
 }
 
 void TClientSocket::Open()
 {
-    if (socket_ != nullptr)
+    if (active_)
         return;
-    // Bytes not yet handed over stay with the server, not in memory, while an event is held back.
-    socket_ = new TcpStream(ReadBufferLimit, this);
+    active_ = true;
     const int attempt = ++attempt_;
     connectingRaised_ = false;
     connected_ = false;
     received_ = 0;
-    // Queued, as the old socket's window messages were: no event runs inside Open, and each handler ends
-    // before the next event starts.
+    progressTimer_->start(timeoutMs_);
+    const ServerAddress address = ScoreServerAddress();
+    port_ = address.Port;
+    if (const Resolver& resolver = TestResolver()) {
+        // From the event loop, as the system's answer comes.
+        QTimer::singleShot(0, this, [this, attempt, addresses = resolver(address.Host)] {
+            if (Current(attempt))
+                Resolved(attempt, addresses);
+        });
+        return;
+    }
+    // QHostInfo answers an address literal at once, a name from its pool of look-up threads (or its cache);
+    // either way through the event loop.
+    lookupId_ = QHostInfo::lookupHost(address.Host, this, [this, attempt](const QHostInfo& info) {
+        lookupId_ = -1;
+        if (Current(attempt))
+            Resolved(attempt, info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>());
+    });
+}
+
+void TClientSocket::Resolved(int attempt, const QList<QHostAddress>& addresses)
+{
+    if (addresses.isEmpty()) {
+        Deliver([this, attempt] {
+            if (Current(attempt))
+                Fail(attempt, QAbstractSocket::HostNotFoundError, QStringLiteral("Host not found"));
+        });
+        return;
+    }
+    addresses_ = Interleaved(addresses);
+    Deliver([this, attempt] {
+        if (Current(attempt))
+            RaiseConnecting();
+    });
+    TryNextAddress(attempt);
+}
+
+void TClientSocket::TryNextAddress(int attempt)
+{
+    if (!Current(attempt) || socket_ != nullptr || addresses_.isEmpty())
+        return;
+    auto* socket = new QTcpSocket(this);
+    // Bytes not yet handed over stay with the server, not in memory, while an event is held back.
+    socket->setReadBufferSize(ReadBufferLimit);
+    attempts_ << socket;
+    // Taken at once: the connection's next signals (a reset that follows straight away) must find their
+    // handlers in place. Qt may raise it inside connectToHost, which runs only from the event loop (the
+    // look-up's answer, a timer, a failed attempt), never inside Open. A failure is queued: it starts the
+    // next attempt.
+    connect(socket, &QTcpSocket::connected, this, [this, attempt, socket] { AttemptConnected(attempt, socket); });
+    connect(
+        socket, &QTcpSocket::errorOccurred, this, [this, attempt, socket] { AttemptFailed(attempt, socket); },
+        Qt::QueuedConnection);
+    socket->connectToHost(addresses_.takeFirst(), port_);
+    if (!addresses_.isEmpty())
+        attemptTimer_->start(attemptDelayMs_);
+}
+
+void TClientSocket::AttemptFailed(int attempt, QTcpSocket* socket)
+{
+    if (!Current(attempt) || !attempts_.contains(socket))
+        return;
+    attempts_.removeOne(socket);
+    lastAttemptError_ = socket->error();
+    lastAttemptText_ = socket->errorString();
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    if (!addresses_.isEmpty()) {
+        attemptTimer_->stop();
+        TryNextAddress(attempt);
+    } else if (attempts_.isEmpty()) {
+        const QAbstractSocket::SocketError error = lastAttemptError_;
+        const QString text = lastAttemptText_;
+        Deliver([=, this] {
+            if (Current(attempt))
+                Fail(attempt, error, text);
+        });
+    }
+}
+
+void TClientSocket::AttemptConnected(int attempt, QTcpSocket* socket)
+{
+    if (!Current(attempt) || !attempts_.contains(socket))
+        return;
+    attempts_.removeOne(socket);
+    DropAttempts();
+    socket_ = socket;
+    socket->disconnect(this);
+    stateDescriptor_ = fcntl(static_cast<int>(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    // Queued, as the old socket's window messages were: each handler ends before the next event starts.
     const auto queued = Qt::QueuedConnection;
     connect(
-        socket_, &TcpStream::Connecting, this,
-        [this, attempt] {
-            Deliver([=, this] {
-                if (Current(attempt))
-                    RaiseConnecting();
-            });
-        },
+        socket, &QTcpSocket::readyRead, this, [this, attempt] { Deliver([=, this] { ReadyRead(attempt); }); }, queued);
+    connect(
+        socket, &QTcpSocket::disconnected, this, [this, attempt] { Deliver([=, this] { Disconnected(attempt); }); },
         queued);
     connect(
-        socket_, &TcpStream::Connected, this, [this, attempt] { Deliver([=, this] { Connected(attempt); }); }, queued);
-    connect(
-        socket_, &TcpStream::ReadyRead, this, [this, attempt] { Deliver([=, this] { ReadyRead(attempt); }); }, queued);
-    connect(
-        socket_, &TcpStream::Disconnected, this, [this, attempt] { Deliver([=, this] { Disconnected(attempt); }); },
-        queued);
-    connect(
-        socket_, &TcpStream::ErrorOccurred, this,
-        [this, attempt](SocketError error, const QString& text) {
+        socket, &QTcpSocket::errorOccurred, this,
+        [this, attempt, guarded = QPointer<QTcpSocket>(socket)](QAbstractSocket::SocketError error) {
+            const QString text = guarded != nullptr ? guarded->errorString() : QString();
             Deliver([=, this] {
                 if (Current(attempt))
                     Fail(attempt, error, text);
             });
         },
         queued);
-    progressTimer_->start(timeoutMs_);
-    const ServerAddress address = ScoreServerAddress();
-    socket_->ConnectToHost(address.Host, address.Port);
+    // Bytes going out are progress as well: a slow upload is not cut off.
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, attempt] {
+        if (Current(attempt) && queued_.empty())
+            progressTimer_->start(timeoutMs_);
+    });
+    Deliver([this, attempt] { Connected(attempt); });
+}
+
+void TClientSocket::DropAttempts()
+{
+    attemptTimer_->stop();
+    addresses_.clear();
+    for (QTcpSocket* attempt : std::as_const(attempts_)) {
+        attempt->disconnect(this);
+        attempt->abort();
+        attempt->deleteLater();
+    }
+    attempts_.clear();
+    if (lookupId_ >= 0) {
+        QHostInfo::abortHostLookup(lookupId_);
+        lookupId_ = -1;
+    }
 }
 
 void TClientSocket::Close()
@@ -84,8 +244,10 @@ qint64 TClientSocket::SendBuf(const QByteArray& bytes)
 {
     if (!connected_)
         return -1;
+    const qint64 taken = socket_->write(bytes);
     // Out now, not at the next turn of the event loop: a handler may block (Sleep) before it returns.
-    return socket_->Write(bytes);
+    socket_->flush();
+    return taken;
 }
 
 void TClientSocket::Connected(int attempt)
@@ -121,14 +283,18 @@ void TClientSocket::Disconnected(int attempt)
 void TClientSocket::TimedOut(int attempt)
 {
     if (Current(attempt))
-        Fail(attempt, SocketError::Timeout, QStringLiteral("No answer from the server"));
+        Fail(attempt, QAbstractSocket::SocketTimeoutError, QStringLiteral("No answer from the server"));
 }
 
-void TClientSocket::Fail(int attempt, SocketError error, const QString& text)
+void TClientSocket::Fail(int attempt, QAbstractSocket::SocketError error, const QString& text)
 {
     if (connected_) {
-        // The server closing the connection after its reply is the normal end; Disconnected follows.
-        if (error == SocketError::RemoteHostClosed)
+        // The server closing the connection in order after its reply is the normal end; Disconnected follows.
+        if (error == QAbstractSocket::RemoteHostClosedError && !WasReset())
+            return;
+        // What arrived before the failure is still handed over; the failure ends the request all the same.
+        RaiseRead();
+        if (!Current(attempt))
             return;
         RaiseError(SocketErrorEvent::General, error, text);
         if (Current(attempt))
@@ -136,12 +302,22 @@ void TClientSocket::Fail(int attempt, SocketError error, const QString& text)
         return;
     }
     Release();
-    if (error == SocketError::HostNotFound) {
+    if (error == QAbstractSocket::HostNotFoundError) {
         RaiseError(SocketErrorEvent::Lookup, error, text);
         emit Disconnect();
     } else {
         RaiseError(SocketErrorEvent::Connect, error, text);
     }
+}
+
+bool TClientSocket::WasReset() const
+{
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (stateDescriptor_ < 0 || getsockopt(stateDescriptor_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return false;
+    // An orderly close leaves our side open (CLOSE_WAIT) until we close it; a reset closes it at once.
+    return info.tcpi_state == TCP_CLOSE;
 }
 
 void TClientSocket::RaiseConnecting()
@@ -187,16 +363,18 @@ void TClientSocket::DeliverQueued()
     // The time-out measures the server only while its events are being taken.
     if (!queued_.empty())
         progressTimer_->stop();
-    else if (socket_ != nullptr && !progressTimer_->isActive())
+    else if (active_ && !progressTimer_->isActive())
         progressTimer_->start(timeoutMs_);
 }
 
 void TClientSocket::RaiseRead()
 {
-    qint64 size = socket_->BytesAvailable();
+    if (socket_ == nullptr)
+        return;
+    qint64 size = socket_->bytesAvailable();
     if (byteCeiling_ > 0)
         size = std::min(size, byteCeiling_ - received_);
-    const QByteArray bytes = socket_->Read(size);
+    const QByteArray bytes = socket_->read(size);
     received_ += bytes.size();
     if (!bytes.isEmpty()) {
         progressTimer_->start(timeoutMs_);
@@ -206,7 +384,7 @@ void TClientSocket::RaiseRead()
         Close();
 }
 
-void TClientSocket::RaiseError(SocketErrorEvent errorEvent, SocketError error, const QString& text)
+void TClientSocket::RaiseError(SocketErrorEvent errorEvent, QAbstractSocket::SocketError error, const QString& text)
 {
     // Never 0, which means handled (the first kind is 0).
     int errorCode = static_cast<int>(error) + 1;
@@ -218,19 +396,36 @@ void TClientSocket::RaiseError(SocketErrorEvent errorEvent, SocketError error, c
 
 void TClientSocket::Release()
 {
-    TcpStream* socket = socket_;
-    socket_ = nullptr;
+    active_ = false;
     connected_ = false;
     progressTimer_->stop();
+    DropAttempts();
+    if (stateDescriptor_ >= 0) {
+        close(stateDescriptor_);
+        stateDescriptor_ = -1;
+    }
+    QTcpSocket* socket = socket_;
+    socket_ = nullptr;
     if (socket == nullptr)
         return;
     socket->disconnect(this);
-    if (socket->CurrentState() != TcpStream::State::Connected) {
-        socket->Abort();
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->abort();
         socket->deleteLater();
         return;
     }
-    // What was sent still goes out; the socket goes once it has closed.
-    connect(socket, &TcpStream::Disconnected, socket, &QObject::deleteLater);
-    socket->DisconnectFromHost();
+    // What was sent still goes out, but only while it moves: a server that reads nothing gets a reset after
+    // the close deadline. The socket goes once it has closed.
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [socket] {
+        Reset(socket);
+        socket->deleteLater();
+    });
+    connect(socket, &QTcpSocket::bytesWritten, deadline,
+            [deadline, milliseconds = closeDeadlineMs_] { deadline->start(milliseconds); });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::errorOccurred, socket, &QObject::deleteLater);
+    deadline->start(closeDeadlineMs_);
+    socket->disconnectFromHost();
 }

@@ -1,15 +1,17 @@
 #ifndef NETWORK_CLIENT_SOCKET_H
 #define NETWORK_CLIENT_SOCKET_H
 
-#include "tcp_stream.h"
-
+#include <QAbstractSocket>
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <deque>
 #include <functional>
 
+class QTcpSocket;
 class QTimer;
 
 // What was under way when a socket failed.
@@ -20,8 +22,8 @@ enum class SocketErrorEvent
     General, // the established connection
 };
 
-// A non-blocking client socket to the score server (ScoreServerAddress(), read at every Open), raising the
-// events of the old class library's client socket on the GUI thread:
+// A non-blocking client socket to the score server (ScoreServerAddress(), read at every Open), over
+// QTcpSocket and QHostInfo, raising the events of the old class library's client socket on the GUI thread:
 //   Connecting  just before the connection attempt, once the host name is resolved;
 //   Connect     the connection is up;
 //   Write       right after Connect, once per connection: the socket can be written to;
@@ -37,14 +39,22 @@ enum class SocketErrorEvent
 // Disconnect; a failed connection attempt raises Error alone; either way the socket is inactive afterwards,
 // as it is after a closed connection, and the next Open starts a new attempt. An error on an established
 // connection raises Error and closes the socket, which raises Disconnect: a socket left half-open would
-// ignore every later Open.
+// ignore every later Open. Only the server's orderly close ends a connection as complete: a reset, a time-out
+// or any other failure of an established connection is an Error (General), whatever had arrived before.
+//
+// A name with several addresses: its addresses are tried in turn, the families alternating, each next one
+// AttemptDelay() after the last if none has connected by then (at once when the last one has failed), with
+// the attempts under way racing; the first to connect wins. So a dead address costs the attempt delay, not
+// the whole time-out.
 //
 // Bounds of our own, so that a slow, broken or hostile server cannot hold the program:
-// - Time-out: an attempt that has not connected, or a connection that has handed over no byte, for
+// - Time-out: an attempt that has not connected, or a connection that has moved no byte either way, for
 //   Timeout() milliseconds (30 s unless set) is given up as failed: Error (Connect before the connection
 //   was made, General after it; then Disconnect as for any error of a connection).
 // - Byte ceiling (none unless set): a connection that has handed over that many bytes is closed (Disconnect),
 //   and nothing past the ceiling is handed over.
+// - A closed connection whose bytes still wait to go out is given CloseDeadline() milliseconds without a
+//   byte going out, then reset: a server that never reads holds neither a descriptor nor memory for long.
 // - One event at a time: no event runs inside another event of this socket, nor while a modal dialog (message
 //   box, error box) is open; events that arrive meanwhile are kept, in order, and raised once that has ended.
 //   So a handler that shows a box never finds a second box opened inside it, and a close that arrives while a
@@ -57,22 +67,35 @@ class TClientSocket : public QObject
 
 public:
     static constexpr int DefaultTimeout = 30000; // milliseconds
+    // The wait before the next address is tried; 250 ms is what RFC 8305 recommends.
+    static constexpr int DefaultAttemptDelay = 250;
+    static constexpr int DefaultCloseDeadline = 10000;
     // Bytes held for one Read at most: however fast a server sends, one event costs the same bounded work.
     static constexpr qint64 ReadBufferLimit = 64 * 1024;
+
+    // The addresses of a host, or none when it was not found. Tests put a resolver of their own in the place
+    // of the system's (null: the system's again); its answer reaches the socket through the event loop too.
+    using Resolver = std::function<QList<QHostAddress>(const QString& host)>;
+    static void SetResolver(Resolver resolver);
 
     explicit TClientSocket(QObject* parent = nullptr);
     ~TClientSocket() override;
 
     int Timeout() const { return timeoutMs_; }
     void SetTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+    int AttemptDelay() const { return attemptDelayMs_; }
+    void SetAttemptDelay(int milliseconds) { attemptDelayMs_ = milliseconds; }
+    int CloseDeadline() const { return closeDeadlineMs_; }
+    void SetCloseDeadline(int milliseconds) { closeDeadlineMs_ = milliseconds; }
     // 0: no ceiling.
     void SetByteCeiling(qint64 bytes) { byteCeiling_ = bytes; }
+    qint64 ByteCeiling() const { return byteCeiling_; }
 
     void Open();
     // Closes the connection (what was sent still goes out first) or gives up the attempt under way.
     void Close();
     // An attempt or a connection is under way.
-    bool Active() const { return socket_ != nullptr; }
+    bool Active() const { return active_; }
     bool Connected() const { return connected_; }
 
     // Sends at once; the number of bytes taken, or -1 when no connection is up.
@@ -88,29 +111,51 @@ signals:
     void Error(SocketErrorEvent errorEvent, int& errorCode);
 
 private:
+    void Resolved(int attempt, const QList<QHostAddress>& addresses);
+    void TryNextAddress(int attempt);
+    void AttemptConnected(int attempt, QTcpSocket* socket);
+    void AttemptFailed(int attempt, QTcpSocket* socket);
+    void DropAttempts();
     // Each takes the attempt its event belongs to: events of an attempt given up meanwhile are dropped.
     void Connected(int attempt);
     void ReadyRead(int attempt);
     void Disconnected(int attempt);
     void TimedOut(int attempt);
-    void Fail(int attempt, SocketError error, const QString& text);
-    bool Current(int attempt) const { return socket_ != nullptr && attempt == attempt_; }
+    void Fail(int attempt, QAbstractSocket::SocketError error, const QString& text);
+    bool Current(int attempt) const { return active_ && attempt == attempt_; }
+    // The server reset the connection rather than closing it in order.
+    bool WasReset() const;
     // Queues the event and raises what is queued, unless an event is being handled or a dialog is open.
     void Deliver(std::function<void()> event);
     void DeliverQueued();
+    void Progress();
     void RaiseConnecting();
     void RaiseRead();
-    void RaiseError(SocketErrorEvent errorEvent, SocketError error, const QString& text);
-    // Stops listening to the present socket and lets it finish on its own: pending bytes still go out.
+    void RaiseError(SocketErrorEvent errorEvent, QAbstractSocket::SocketError error, const QString& text);
+    // Gives up what is under way; a connection is let finish on its own: pending bytes still go out, within
+    // the close deadline.
     void Release();
 
-    TcpStream* socket_ = nullptr; // the attempt or connection under way; null while inactive
-    int attempt_ = 0;             // counts the Opens that started an attempt
+    bool active_ = false;
+    int attempt_ = 0; // counts the Opens that started an attempt
+    int lookupId_ = -1;
+    quint16 port_ = 0;
+    QList<QHostAddress> addresses_; // still to try, in order
+    QList<QTcpSocket*> attempts_;   // connection attempts under way
+    QTimer* attemptTimer_;          // the next address's turn
+    QAbstractSocket::SocketError lastAttemptError_ = QAbstractSocket::ConnectionRefusedError;
+    QString lastAttemptText_;
+    QTcpSocket* socket_ = nullptr; // the connection; null until one is made
+    // A second descriptor of the connection's socket: the kernel keeps its state after Qt has closed its own,
+    // which tells a reset from an orderly close (Qt reports both alike).
+    int stateDescriptor_ = -1;
     bool connectingRaised_ = false;
     bool connected_ = false;
     qint64 received_ = 0; // bytes handed over on this connection
 
     int timeoutMs_ = DefaultTimeout;
+    int attemptDelayMs_ = DefaultAttemptDelay;
+    int closeDeadlineMs_ = DefaultCloseDeadline;
     QTimer* progressTimer_; // runs while an attempt or a connection waits on the server
     qint64 byteCeiling_ = 0;
 

@@ -3,15 +3,23 @@
 #include "test_score_server.h"
 #include "ui/dialog_recorder.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 namespace {
+int OpenDescriptors()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
 const QByteArray Request = GetRequest(RequestTarget(QStringLiteral("127.0.0.1"), RankingRequestPath(20)));
 
 QString ErrorName(SocketErrorEvent event)
@@ -355,7 +363,7 @@ private slots:
         QCOMPARE(log.Text.size(), 8 * 1024 * 1024);
     }
 
-    // A host given by name is looked up on a worker thread; an IPv6 literal is connected to as it stands.
+    // A host given by name is looked up by QHostInfo; an IPv6 literal is connected to as it stands.
     void theServerIsReachedByNameAndOverIpv6_data()
     {
         QTest::addColumn<QString>("host");
@@ -473,21 +481,195 @@ private slots:
             QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "disconnect"}));
     }
 
-    // A server that hangs up while a long request is still going out ends the connection like any close by the
-    // server; the writes that find the connection gone raise no signal that would end the program.
+    // A server that hangs up while a long request is still going out: an orderly close ends the connection as
+    // complete, a reset as failed; the writes that find the connection gone raise no signal that would end the
+    // program.
+    void aHangUpDuringALongRequestEndsTheConnection_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("orderly close") << int(TestScoreServer::Behaviour::CloseAtOnce)
+                                       << QStringList{"connecting", "connect", "write", "disconnect"};
+        QTest::newRow("reset") << int(TestScoreServer::Behaviour::ResetAtOnce)
+                               << QStringList{"connecting", "connect", "write", "error general", "disconnect"};
+    }
+
     void aHangUpDuringALongRequestEndsTheConnection()
     {
+        QFETCH(int, behaviour);
+        QFETCH(QStringList, events);
         DialogRecorder dialogs;
-        server_->SetBehaviour(TestScoreServer::Behaviour::CloseAtOnce);
+        server_->SetBehaviour(TestScoreServer::Behaviour(behaviour));
         EventLog log(*socket_);
         log.OnWrite = [this] {
             for (int i = 0; i < 16; ++i)
                 socket_->SendBuf(QByteArray(1024 * 1024, 'x'));
         };
         socket_->Open();
-        QTRY_VERIFY(!socket_->Active());
-        QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "disconnect"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!socket_->Active(), 10000);
+        QCOMPARE(log.Events, events);
         QCOMPARE(dialogs.Errors, QStringList());
+    }
+
+    // A reset in the middle of a reply is a failure, not the end of a complete reply: what came before it is
+    // handed over, then Error. A reply closed in order is complete.
+    void aResetMidReplyFailsTheConnection_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("reset") << int(TestScoreServer::Behaviour::Reset)
+                               << QStringList{"connecting", "connect", "write", "read", "error general", "disconnect"};
+        QTest::newRow("orderly close") << int(TestScoreServer::Behaviour::Answer)
+                                       << QStringList{"connecting", "connect", "write", "read", "disconnect"};
+    }
+
+    void aResetMidReplyFailsTheConnection()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(QStringList, events);
+        DialogRecorder dialogs;
+        const QByteArray half =
+            TestScoreServer::Reply({QStringLiteral("1234,45,Q1AA,2011/01/31,Q1AA"), QStringLiteral("1200,44,Q1")});
+        server_->SetBehaviour(TestScoreServer::Behaviour(behaviour));
+        server_->SetReply(half);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Text, half);
+        QCOMPARE(log.Events, events);
+        QCOMPARE(dialogs.Errors, QStringList());
+    }
+
+    // A name with a dead IPv6 address first and a live IPv4 address: the IPv4 address gets its turn after the
+    // attempt delay, long before the time-out.
+    void aDeadAddressDoesNotSinkTheAttempt()
+    {
+        UnansweringPort deadIpv6(server_->Port());
+        if (deadIpv6.Port() == 0)
+            QSKIP("no IPv6 loopback here");
+        TClientSocket::SetResolver([](const QString& host) {
+            return host == QStringLiteral("dual.test")
+                       ? QList<QHostAddress>{QHostAddress::LocalHostIPv6, QHostAddress::LocalHost}
+                       : QList<QHostAddress>{};
+        });
+        SetScoreServerAddress({QStringLiteral("dual.test"), server_->Port()});
+        const QByteArray reply = TestScoreServer::Reply({QStringLiteral("1234,45,Q1AA,2011/01/31,Q1AA")});
+        server_->SetReply(reply);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        QElapsedTimer clock;
+        clock.start();
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        const qint64 elapsed = clock.elapsed();
+        TClientSocket::SetResolver(nullptr);
+        QCOMPARE(log.Text, reply);
+        QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "read", "disconnect"}));
+        QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(server_->Connections(), 1);
+    }
+
+    // Every address dead: the attempt fails at the time-out, as one with one address does.
+    void allAddressesDeadFailAtTheTimeOut()
+    {
+        UnansweringPort deadIpv4;
+        UnansweringPort deadIpv6(deadIpv4.Port());
+        if (deadIpv6.Port() == 0)
+            QSKIP("no IPv6 loopback here");
+        TClientSocket::SetResolver([](const QString&) {
+            return QList<QHostAddress>{QHostAddress::LocalHostIPv6, QHostAddress::LocalHost};
+        });
+        SetScoreServerAddress({QStringLiteral("dual.test"), deadIpv4.Port()});
+        socket_->SetTimeout(800);
+        socket_->SetAttemptDelay(100);
+        EventLog log(*socket_);
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        TClientSocket::SetResolver(nullptr);
+        QCOMPARE(log.Events, (QStringList{"connecting", "error connect"}));
+    }
+
+    // A reply that came whole from a server that keeps the connection open: closing it from the program's side
+    // ends it as complete, with no error.
+    void aConnectionClosedByTheProgramAfterTheReplyIsComplete()
+    {
+        DialogRecorder dialogs;
+        const QByteArray reply = TestScoreServer::Reply({QStringLiteral("1234,45,Q1AA,2011/01/31,Q1AA")});
+        server_->SetBehaviour(TestScoreServer::Behaviour::KeepOpen);
+        server_->SetReply(reply);
+        socket_->SetTimeout(500);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        log.OnRead = [&log, &reply, this] {
+            if (log.Text == reply)
+                socket_->Close();
+        };
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        QTest::qWait(700); // past the time-out
+        QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "read", "disconnect"}));
+        QCOMPARE(dialogs.Errors, QStringList());
+    }
+
+    // Closed with bytes still waiting for a server that never reads: the connection is reset after the close
+    // deadline, and its descriptor is given back.
+    void aCloseToAPeerThatNeverReadsEndsAtTheDeadline()
+    {
+        server_->SetBehaviour(TestScoreServer::Behaviour::NeverRead);
+        socket_->SetCloseDeadline(300);
+        EventLog log(*socket_);
+        const int descriptorsBefore = OpenDescriptors();
+        log.OnWrite = [this] {
+            socket_->SendBuf(QByteArray(8 * 1024 * 1024, 'x'));
+            socket_->Close();
+        };
+        socket_->Open();
+        QTRY_COMPARE(log.Events, (QStringList{"connecting", "connect", "write", "disconnect"}));
+        QTRY_COMPARE_WITH_TIMEOUT(socket_->findChildren<QTcpSocket*>().size(), 0, 3000);
+        QTRY_COMPARE(OpenDescriptors(), descriptorsBefore);
+    }
+
+    // Bytes going out count as progress: an upload that keeps moving outlives the time-out, even though no byte
+    // comes back for longer than that.
+    void anUploadThatKeepsMovingOutlivesTheTimeOut()
+    {
+        DialogRecorder dialogs;
+        server_->SetReply(TestScoreServer::Reply({QStringLiteral("1")}));
+        socket_->SetTimeout(400);
+        EventLog log(*socket_);
+        const QByteArray body(64 * 1024, 'x');
+        const QByteArray head = "POST /x HTTP/1.0\nContent-Length: " + QByteArray::number(12 * body.size()) + "\n\n";
+        log.OnWrite = [&, this] {
+            socket_->SendBuf(head);
+            // One slice of the body every 150 ms: about 1.8 s in all, and never 400 ms without progress.
+            for (int slice = 0; slice < 12; ++slice)
+                QTimer::singleShot(150 * (slice + 1), socket_.get(), [this, &body] { socket_->SendBuf(body); });
+        };
+        socket_->Open();
+        QTRY_VERIFY_WITH_TIMEOUT(!socket_->Active(), 10000);
+        QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "read", "disconnect"}));
+        QCOMPARE(server_->Requests().size(), 1);
+        QCOMPARE(server_->Requests().first().size(), head.size() + 12 * body.size());
+    }
+
+    // The bounds a socket starts with.
+    void defaults_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<qint64>("expected");
+        const TClientSocket socket;
+        QTest::newRow("time-out: 30 s") << qint64(socket.Timeout()) << qint64(30000);
+        QTest::newRow("attempt delay: 250 ms") << qint64(socket.AttemptDelay()) << qint64(250);
+        QTest::newRow("close deadline: 10 s") << qint64(socket.CloseDeadline()) << qint64(10000);
+        QTest::newRow("no byte ceiling") << socket.ByteCeiling() << qint64(0);
+    }
+
+    void defaults()
+    {
+        QFETCH(qint64, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(value, expected);
     }
 
 private:

@@ -79,7 +79,21 @@ void TestScoreServer::Accept()
             delete connection;
         });
         if (behaviour_ == Behaviour::CloseAtOnce) {
-            Finish(connection);
+            // An orderly close that stays orderly: what the client still sends is read and dropped, so the
+            // kernel never answers it with a reset.
+            ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+            connect(socket, &QTcpSocket::errorOccurred, socket, [socket] { socket->abort(); });
+            continue;
+        }
+        if (behaviour_ == Behaviour::ResetAtOnce) {
+            // On the first bytes, not on the accept: the client's side of the connection is then up for sure.
+            connect(socket, &QTcpSocket::readyRead, this, [this, connection] { ResetConnection(connection); });
+            continue;
+        }
+        if (behaviour_ == Behaviour::NeverRead) {
+            // The smallest receive window: what the client sends soon stays with the client.
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
             continue;
         }
         connect(socket, &QTcpSocket::readyRead, this, [this, connection] { ReadRequest(connection); });
@@ -103,6 +117,14 @@ void TestScoreServer::ReadRequest(Connection* connection)
         return;
     if (behaviour == Behaviour::Flood) {
         Flood(connection);
+        return;
+    }
+    if (behaviour == Behaviour::Reset || behaviour == Behaviour::KeepOpen) {
+        for (const QByteArray& piece : std::as_const(pieces_))
+            connection->Socket->write(piece);
+        connection->Socket->flush();
+        if (behaviour == Behaviour::Reset)
+            ResetConnection(connection);
         return;
     }
     if (manual_)
@@ -182,6 +204,15 @@ void TestScoreServer::Finish(Connection* connection)
     connection->Socket->disconnectFromHost();
 }
 
+// SO_LINGER with no time: the close sends a reset, as a server that crashes or drops the connection does.
+void TestScoreServer::ResetConnection(Connection* connection)
+{
+    const linger immediately{1, 0};
+    setsockopt(static_cast<int>(connection->Socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediately,
+               sizeof immediately);
+    connection->Socket->abort();
+}
+
 // Keeps a few hundred kilobytes queued for the client, topped up as the kernel takes them, so that the
 // server's own memory stays small however long the flood runs.
 void TestScoreServer::Flood(Connection* connection)
@@ -235,18 +266,41 @@ quint16 TestScoreServer::RefusingPort()
 
 UnansweringPort::UnansweringPort()
 {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
+    Listen(AF_INET, 0);
+}
+
+UnansweringPort::UnansweringPort(quint16 ipv6Port)
+{
+    Listen(AF_INET6, ipv6Port);
+}
+
+void UnansweringPort::Listen(int family, quint16 port)
+{
+    listener_ = socket(family, SOCK_STREAM, 0);
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (family == AF_INET6) {
+        auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&address);
+        ipv6->sin6_family = AF_INET6;
+        ipv6->sin6_addr = in6addr_loopback;
+        ipv6->sin6_port = htons(port);
+        length = sizeof *ipv6;
+    } else {
+        auto* ipv4 = reinterpret_cast<sockaddr_in*>(&address);
+        ipv4->sin_family = AF_INET;
+        ipv4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ipv4->sin_port = htons(port);
+        length = sizeof *ipv4;
+    }
+    const socklen_t bound = length;
     // A backlog of 0 queues one connection; the filler takes that place.
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 0) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener_, 0) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return;
-    port_ = ntohs(address.sin_port);
-    filler_ = socket(AF_INET, SOCK_STREAM, 0);
-    if (connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    port_ = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                                     : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    filler_ = socket(family, SOCK_STREAM, 0);
+    if (connect(filler_, reinterpret_cast<sockaddr*>(&address), bound) != 0)
         port_ = 0;
 }
 

@@ -39,8 +39,12 @@ public:
     {
         Answer,      // as above
         NeverAnswer, // reads the request and stays silent, with the connection open
-        CloseAtOnce, // closes each connection as soon as it is accepted, before reading anything
+        CloseAtOnce, // closes each connection in order as soon as it is accepted (and reads what comes after)
         Flood,       // after the request, the reply pieces and then the flood unit over and over, never closing
+        Reset,       // after the request, the reply pieces, then a reset instead of an orderly close
+        ResetAtOnce, // resets each connection as soon as the first bytes of its request arrive
+        KeepOpen,    // after the request, the reply pieces, then silence with the connection open
+        NeverRead,   // accepts the connection and never reads a byte of it
     };
 
     // Points ScoreServerAddress() at this server (127.0.0.1 and its port); the destructor puts back the
@@ -55,8 +59,8 @@ public:
     void SetReplyPieces(const QList<QByteArray>& pieces) { pieces_ = pieces; }
     void SetManualPieces(bool manual) { manual_ = manual; }
     void SetPacing(int intervalMs) { pacingMs_ = intervalMs; }
-    // With `onlyFor`, a request that does not start with it is answered as usual (CloseAtOnce reads no
-    // request and so applies to every connection).
+    // With `onlyFor`, a request that does not start with it is answered as usual (CloseAtOnce, ResetAtOnce
+    // and NeverRead take no request and so apply to every connection).
     void SetBehaviour(Behaviour behaviour, const QByteArray& onlyFor = QByteArray())
     {
         behaviour_ = behaviour;
@@ -114,6 +118,7 @@ private:
     void Accept();
     void ReadRequest(Connection* connection);
     void Finish(Connection* connection);
+    void ResetConnection(Connection* connection);
     void Flood(Connection* connection);
     void SendPaced(Connection* connection);
     Connection* WaitingConnection() const;
@@ -133,11 +138,13 @@ private:
 };
 
 // A loopback port where a connection attempt gets no answer at all: its listener never accepts and its queue
-// is already full, so the kernel drops the attempt's SYN and the client waits until it gives up.
+// is already full, so the kernel drops the attempt's SYN and the client waits until it gives up. On IPv4
+// (127.0.0.1) at a port of its own, or on the IPv6 loopback (::1) at `port` (0 when ::1 cannot be had there).
 class UnansweringPort
 {
 public:
     UnansweringPort();
+    explicit UnansweringPort(quint16 ipv6Port);
     ~UnansweringPort();
     UnansweringPort(const UnansweringPort&) = delete;
     UnansweringPort& operator=(const UnansweringPort&) = delete;
@@ -148,6 +155,8 @@ private:
     int listener_ = -1;
     int filler_ = -1; // the one connection the queue holds
     quint16 port_ = 0;
+
+    void Listen(int family, quint16 port);
 };
 
 #endif
