@@ -1,6 +1,7 @@
 #include "client_socket.h"
 
 #include "score_server.h"
+#include "server_request.h"
 #include "text_lines.h"
 #include "ui/dialogs.h"
 
@@ -96,6 +97,8 @@ void TClientSocket::Open()
     connectingRaised_ = false;
     connected_ = false;
     received_ = 0;
+    head_.clear();
+    replyLength_.reset();
     progressTimer_->start(timeoutMs_);
     const ServerAddress address = ScoreServerAddress();
     port_ = address.Port;
@@ -376,11 +379,18 @@ void TClientSocket::RaiseRead()
         size = std::min(size, byteCeiling_ - received_);
     const QByteArray bytes = socket_->read(size);
     received_ += bytes.size();
+    if (!replyLength_ && head_.size() < ReplyHeadLimit) {
+        head_ += bytes.first(std::min(bytes.size(), ReplyHeadLimit - head_.size()));
+        replyLength_ = ReplyLength(head_);
+    }
     if (!bytes.isEmpty()) {
         progressTimer_->start(timeoutMs_);
         emit Read(bytes);
     }
-    if (byteCeiling_ > 0 && received_ >= byteCeiling_ && socket_ != nullptr)
+    // A reply whose head gives its length is whole once that many bytes are in, whether or not the server
+    // then closes: it is not left to time out as failed.
+    const bool whole = replyLength_ && received_ >= *replyLength_;
+    if (((byteCeiling_ > 0 && received_ >= byteCeiling_) || whole) && socket_ != nullptr)
         Close();
 }
 

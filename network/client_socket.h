@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 class QTimer;
@@ -53,6 +54,8 @@ enum class SocketErrorEvent
 //   was made, General after it; then Disconnect as for any error of a connection).
 // - Byte ceiling (none unless set): a connection that has handed over that many bytes is closed (Disconnect),
 //   and nothing past the ceiling is handed over.
+// - A reply whose head carries "Content-Length:" is whole once head and body are in: the connection is then
+//   closed as complete (Disconnect), so that a server that keeps it open does not make it time out as failed.
 // - A closed connection whose bytes still wait to go out is given CloseDeadline() milliseconds without a
 //   byte going out, then reset: a server that never reads holds neither a descriptor nor memory for long.
 // - One event at a time: no event runs inside another event of this socket, nor while a modal dialog (message
@@ -152,6 +155,8 @@ private:
     bool connectingRaised_ = false;
     bool connected_ = false;
     qint64 received_ = 0; // bytes handed over on this connection
+    QByteArray head_;     // the start of the reply, up to its head's length limit
+    std::optional<qint64> replyLength_;
 
     int timeoutMs_ = DefaultTimeout;
     int attemptDelayMs_ = DefaultAttemptDelay;

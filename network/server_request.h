@@ -2,8 +2,11 @@
 #define NETWORK_SERVER_REQUEST_H
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // The score server's scripts. Every request names its target in full ("http://" + host + path), as a proxy
 // request does; the server has always been reached that way.
@@ -26,5 +29,11 @@ QByteArray GetRequest(const QString& target);
 // The three writes of a POST: the request line; the "Content-Length:" line with the empty line; the body,
 // CP932, with nothing after it. The length counts the body's bytes, two for a double-byte character.
 QList<QByteArray> PostRequest(const QString& target, const QString& body);
+
+// The length of a whole reply, head and body, when the start of the reply holds its head (the lines up to the
+// first empty one, CR LF or LF ended) with a "Content-Length:" header; nothing otherwise. Only the first
+// ReplyHeadLimit bytes are looked at: a reply whose head is longer is framed by the server's close alone.
+constexpr qsizetype ReplyHeadLimit = 8192;
+std::optional<qint64> ReplyLength(QByteArrayView start);
 
 #endif

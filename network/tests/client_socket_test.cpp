@@ -590,25 +590,35 @@ private slots:
         QCOMPARE(log.Events, (QStringList{"connecting", "error connect"}));
     }
 
-    // A reply that came whole from a server that keeps the connection open: closing it from the program's side
-    // ends it as complete, with no error.
-    void aConnectionClosedByTheProgramAfterTheReplyIsComplete()
+    // A server that keeps the connection open after its reply: a reply whose head gives its length ends the
+    // connection as complete once it is in; without a length only the time-out ends it, as failed.
+    void aReplyThatCameWholeIsCompleteThoughTheServerKeepsTheConnection_data()
     {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("events");
+        const QByteArray body = "\r\n\r\n\r\n\r\n\r\n1234,45,Q1AA,2011/01/31,Q1AA\r\n";
+        QTest::newRow("with Content-Length")
+            << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body)
+            << QStringList{"connecting", "connect", "write", "read", "disconnect"};
+        QTest::newRow("without") << QByteArray("HTTP/1.0 200 OK\r\n\r\n" + body)
+                                 << QStringList{"connecting", "connect",       "write",
+                                                "read",       "error general", "disconnect"};
+    }
+
+    void aReplyThatCameWholeIsCompleteThoughTheServerKeepsTheConnection()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, events);
         DialogRecorder dialogs;
-        const QByteArray reply = TestScoreServer::Reply({QStringLiteral("1234,45,Q1AA,2011/01/31,Q1AA")});
         server_->SetBehaviour(TestScoreServer::Behaviour::KeepOpen);
         server_->SetReply(reply);
         socket_->SetTimeout(500);
         EventLog log(*socket_);
         log.OnWrite = [this] { socket_->SendBuf(Request); };
-        log.OnRead = [&log, &reply, this] {
-            if (log.Text == reply)
-                socket_->Close();
-        };
         socket_->Open();
         QTRY_VERIFY(!socket_->Active());
-        QTest::qWait(700); // past the time-out
-        QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write", "read", "disconnect"}));
+        QCOMPARE(log.Text, reply);
+        QCOMPARE(log.Events, events);
         QCOMPARE(dialogs.Errors, QStringList());
     }
 

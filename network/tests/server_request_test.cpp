@@ -78,3 +78,32 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"lone_carriage_return_stays_inside", "a\rb\r\nc", 0, "a\rb"},
                     LineCase{"long_line_is_cut_at_4096", QByteArray(5000, 'x') + "\r\n", 0, QByteArray(4096, 'x')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ReplyLengthCase
+{
+    const char* name;
+    QByteArray start;
+    std::optional<qint64> length;
+};
+
+class ReplyLengthTest : public testing::TestWithParam<ReplyLengthCase>
+{
+};
+
+TEST_P(ReplyLengthTest, IsTheHeadAndTheBodyOfContentLength)
+{
+    EXPECT_EQ(ReplyLength(GetParam().start), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, ReplyLengthTest,
+    testing::Values(ReplyLengthCase{"crlf_head", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nab", 43},
+                    ReplyLengthCase{"lf_head_any_case", "HTTP/1.0 200 OK\ncontent-LENGTH:12\n\n", 47},
+                    ReplyLengthCase{"no_length", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n1", std::nullopt},
+                    ReplyLengthCase{"head_not_whole", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n", std::nullopt},
+                    ReplyLengthCase{"not_a_number", "HTTP/1.0 200 OK\r\nContent-Length: x\r\n\r\n", std::nullopt},
+                    ReplyLengthCase{"negative", "HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\n", std::nullopt},
+                    ReplyLengthCase{"head_past_the_limit",
+                                    "HTTP/1.0 200 OK\r\nX: " + QByteArray(9000, 'x') + "\r\nContent-Length: 1\r\n\r\n",
+                                    std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
