@@ -75,7 +75,8 @@ void NetworkRankingForm::ShowStatus(const QString& text)
 
 void NetworkRankingForm::ShowRanking(const NetworkRankingUpdate& update, std::function<QString(qsizetype)> lineAt)
 {
-    Label7->setText(update.EntryCount);
+    // A cut list says so after its count.
+    Label7->setText(update.Cut ? update.EntryCount + QStringLiteral("(cut) ") : update.EntryCount);
     SetListColor(Colors::Black);
     ListBox1->ShowRows(update.FirstChanged + update.Lines.size(), update.FirstChanged, update.Lines, std::move(lineAt));
     // Qt's list rows are ints; the reader keeps at most 999,999 rows.

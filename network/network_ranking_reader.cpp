@@ -16,6 +16,7 @@ std::optional<NetworkRankingUpdate> NetworkRankingReader::Read(QByteArrayView pi
         return std::nullopt;
 
     firstChanged_ = RowCount();
+    bytes_ += piece.size();
     // The CR LF after the piece ends its last line.
     for (qsizetype start = 0; stage_ != Stage::Ended;) {
         const qsizetype end = piece.indexOf(QByteArrayView("\r\n"), start);
@@ -42,6 +43,7 @@ std::optional<NetworkRankingUpdate> NetworkRankingReader::Read(QByteArrayView pi
     update.FirstChanged = firstChanged_;
     update.EntryCount = EntryCountText(RowCount());
     update.Title = title_;
+    update.Cut = cut_ || bytes_ >= RankingReplyByteCeiling;
 
     // The rows before the first changed one are known: the own row among them stays, and when there is none
     // it can only come later. Another own call sign than the last read's makes all rows count again.
@@ -65,7 +67,11 @@ void NetworkRankingReader::TakeLine(QByteArrayView line)
 {
     const qint64 number = nextLine_++;
     if (number > LastRowLine) {
-        stage_ = Stage::Ended;
+        // Nothing past the last line is read; a row there means that the list is cut.
+        if (!line.isEmpty()) {
+            cut_ = true;
+            stage_ = Stage::Ended;
+        }
         return;
     }
     if (stage_ == Stage::SeekingFirstRow) {

@@ -17,13 +17,14 @@ struct NetworkRankingUpdate
     QString EntryCount;
     qsizetype Selected = -1;
     std::optional<QString> Title; // monthly only, and only with at least one row
+    bool Cut = false;             // the reply went on past the last line read, or reached the byte ceiling
 };
 
 // The bytes of one ranking reply that are read (the ranking socket's byte ceiling); the connection is closed
-// past them. Far above any real
-// ranking (tens of bytes a row: some 100,000 rows), and it keeps what an endless reply costs bounded, most of
-// it the list's items (some 450 bytes a row).
-constexpr qint64 RankingReplyByteCeiling = 4 * 1024 * 1024;
+// past them. Room for the most rows a reply can show (999,999 lines) of real-looking rows (35 to 45 bytes),
+// and it keeps what an endless reply costs bounded: the reader keeps the rows' bytes and 16 bytes a row, the
+// list no text per row.
+constexpr qint64 RankingReplyByteCeiling = 64 * 1024 * 1024;
 
 // The network ranking reader of one connection. Every read adds its bytes and a CR LF to the reply, so the
 // lines of earlier reads never change and no line spans two reads: each read is split on its own. The join
@@ -45,6 +46,9 @@ public:
     std::optional<NetworkRankingUpdate> Read(QByteArrayView piece, const QString& ownCall);
 
     qsizetype RowCount() const { return static_cast<qsizetype>(starts_.size()); }
+    // No later byte can change what the reader shows: four empty lines in a row ended the rows, or a row came
+    // past the last line read.
+    bool Ended() const { return stage_ == Stage::Ended; }
     QByteArray Row(qsizetype index) const { return RowView(index).toByteArray(); }
     // The display line of a row that a read has shown.
     QString Line(qsizetype index) const;
@@ -75,6 +79,8 @@ private:
 
     Stage stage_ = Stage::SeekingFirstRow;
     qint64 nextLine_ = 0; // the number of the next line a read brings
+    qint64 bytes_ = 0;    // read so far
+    bool cut_ = false;
     int emptyInARow_ = 0;
     qsizetype gathered_ = 0; // rows gathered, before joining
 

@@ -149,6 +149,9 @@ void TForm1::ClientSocket1Read(const QByteArray& Text)
     window->ShowRanking(*update, [reader = std::shared_ptr<const NetworkRankingReader>(RankingReader)](qsizetype row) {
         return reader->Line(row);
     });
+    // Nothing later can change the window: the reply is complete, whether or not the server closes.
+    if (RankingReader->Ended())
+        ClientSocket1->Close();
 }
 
 void TForm1::ClientSocket1Disconnect()

@@ -225,7 +225,80 @@ TEST(NetworkRankingReaderTest, ReadsNoLinePast999999)
     NetworkRankingReader reader(20);
     const QByteArray head = "HTTP/1.0 200 OK\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
     // Lines 8 to 999,999 are rows; line 1,000,000 is not read.
-    reader.Read(head + QByteArray("x\r\n").repeated(LastRowLine - FirstDataLine) + "last\r\nnot read", QString());
+    const std::optional<NetworkRankingUpdate> update =
+        reader.Read(head + QByteArray("x\r\n").repeated(LastRowLine - FirstDataLine) + "last\r\nnot read", QString());
     ASSERT_EQ(reader.RowCount(), LastRowLine - FirstDataLine + 1);
     EXPECT_EQ(reader.Row(reader.RowCount() - 1), "last");
+    // The list says that it is cut, and nothing later can change it.
+    ASSERT_TRUE(update.has_value());
+    EXPECT_TRUE(update->Cut);
+    EXPECT_TRUE(reader.Ended());
 }
+
+// A reply of a given number of lines: cut only when a row stands past line 999,999 or the reply reaches the
+// byte ceiling.
+struct CutCase
+{
+    const char* name;
+    qsizetype rows;
+    QByteArray after;
+    bool cut;
+};
+
+class ReaderCutTest : public testing::TestWithParam<CutCase>
+{
+};
+
+TEST_P(ReaderCutTest, SaysWhetherTheListIsCut)
+{
+    NetworkRankingReader reader(20);
+    const QByteArray reply = "HTTP/1.0 200 OK\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n" +
+                             QByteArray("1,2,A,d,A\r\n").repeated(GetParam().rows) + GetParam().after;
+    const std::optional<NetworkRankingUpdate> update = reader.Read(reply, QString());
+    ASSERT_TRUE(update.has_value());
+    EXPECT_EQ(update->Cut, GetParam().cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ReaderCutTest,
+                         testing::Values(CutCase{"rows_up_to_line_999999", 999992, "", false},
+                                         CutCase{"a_row_at_line_1000000", 999992, "1,2,B,d,B", true},
+                                         CutCase{"empty_lines_past_line_999999", 999992, "\r\n\r\n", false},
+                                         CutCase{"a_few_rows", 3, "", false},
+                                         CutCase{"a_reply_of_64_mib", 1, QByteArray(67108864 - 40, 'x'), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetworkRankingReaderTest, ReadsUpTo64MiBOfAReply)
+{
+    EXPECT_EQ(RankingReplyByteCeiling, 67108864);
+}
+
+struct OwnRowCase
+{
+    const char* name;
+    QByteArray row;
+    QString ownCall;
+    qsizetype selected;
+};
+
+class ReaderOwnRowTest : public testing::TestWithParam<OwnRowCase>
+{
+};
+
+// The reader compares only keys that can equal the base call sign: at most two bytes a character.
+TEST_P(ReaderOwnRowTest, SelectsTheRowKeyedWithTheBaseCall)
+{
+    NetworkRankingReader reader(20);
+    const std::optional<NetworkRankingUpdate> update = reader.Read(
+        "HTTP/1.0 200 OK\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n1,2,A,d,A\r\n" + GetParam().row, GetParam().ownCall);
+    ASSERT_TRUE(update.has_value());
+    EXPECT_EQ(update->Selected, GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ReaderOwnRowTest,
+    testing::Values(OwnRowCase{"double_byte_key", "5,6,X,d,\x82\x60\x82\x61", QString::fromUtf8("ＡＢ"), 1},
+                    OwnRowCase{"double_byte_key_any_case", "5,6,X,d,\x82\x81\x82\x82", QString::fromUtf8("ＡＢ"), 1},
+                    OwnRowCase{"longer_double_byte_key", "5,6,X,d,\x82\x60\x82\x61\x82\x62", QString::fromUtf8("ＡＢ"),
+                               -1},
+                    OwnRowCase{"single_byte_key", "5,6,X,d,q1ab", QStringLiteral("Q1AB"), 1}),
+    [](const auto& info) { return std::string(info.param.name); });

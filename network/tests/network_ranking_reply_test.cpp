@@ -83,11 +83,41 @@ INSTANTIATE_TEST_SUITE_P(
                  20,
                  {Row20A, "1,2,B,2011/01/02,Q1", "AA"},
                  {Row20A, "1,2,B,2011/01/02,Q1", "AA"}},
+        JoinCase{"b_only_before_a_complete_row",
+                 20,
+                 {"9,9,AA,0101,AA", "123", "4,5,BB,0101"},
+                 {"9,9,AA,0101,AA", "123", "4,5,BB,0101"}},
+        JoinCase{"c_never_for_digits", 20, {"9,9,AA,0101,AA", "123", "X"}, {"9,9,AA,0101,AA", "123", "X"}},
         JoinCase{"fewer_than_three_rows_stay",
                  20,
                  {"1234,45", ",Q1AA,2011/01/31,Q1AA"},
                  {"1234,45", ",Q1AA,2011/01/31,Q1AA"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ShownCase
+{
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+class ShownTextTest : public testing::TestWithParam<ShownCase>
+{
+};
+
+TEST_P(ShownTextTest, DecodesCp932)
+{
+    EXPECT_EQ(ShownText(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ShownTextTest,
+                         testing::Values(ShownCase{"ascii", "Q1AA/P", QStringLiteral("Q1AA/P")},
+                                         ShownCase{"full_width_letters", "Q\x82\x60\x82\x61",
+                                                   QString::fromUtf8("QＡＢ")},
+                                         ShownCase{"hiragana", "\x82\xa0", QString::fromUtf8("あ")},
+                                         ShownCase{"long_vowel_mark", "\x81\x5b", QString::fromUtf8("ー")},
+                                         ShownCase{"half_width_katakana", "\xb1", QString::fromUtf8("ｱ")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct GatherCase
 {
