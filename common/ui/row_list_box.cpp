@@ -3,7 +3,10 @@
 #include "list_box.h"
 
 #include <QAbstractListModel>
+#include <QAccessible>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -16,7 +19,7 @@ public:
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
 
-    // The list lays out every row on each change: an index without the general checks' virtual calls.
+    // An index without the general checks' virtual calls: the list asks for one per row it draws.
     QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override
     {
         return row >= 0 && row < count_ && column == 0 && !parent.isValid() ? createIndex(row, 0) : QModelIndex();
@@ -120,18 +123,10 @@ RowListBox::RowListBox(QWidget* parent, const QRect& geometry, int itemHeight)
 {
     setModel(model_);
     SetListBoxLook(this, geometry, itemHeight);
+    setVerticalScrollMode(ScrollPerItem);
 }
 
 RowListBox::~RowListBox() = default;
-
-// As ListBox::currentChanged.
-void RowListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
-    if (hasFocus())
-        QListView::currentChanged(current, previous);
-    else
-        QAbstractItemView::currentChanged(current, previous);
-}
 
 void RowListBox::clear()
 {
@@ -177,4 +172,234 @@ void RowListBox::setCurrentRow(int row)
     const QModelIndex index = model_->index(row);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
+}
+
+int RowListBox::RowCount() const
+{
+    return model_->rowCount({});
+}
+
+int RowListBox::RowsInView() const
+{
+    return std::max(1, viewport()->height() / itemHeight_);
+}
+
+int RowListBox::verticalOffset() const
+{
+    return verticalScrollBar()->value() * itemHeight_;
+}
+
+int RowListBox::horizontalOffset() const
+{
+    return 0; // rows are cut at the list's edge
+}
+
+bool RowListBox::isIndexHidden(const QModelIndex& /*index*/) const
+{
+    return false;
+}
+
+QRect RowListBox::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model_)
+        return {};
+    return {0, index.row() * itemHeight_ - verticalOffset(), viewport()->width(), itemHeight_};
+}
+
+QModelIndex RowListBox::indexAt(const QPoint& point) const
+{
+    if (point.x() < 0 || point.x() >= viewport()->width() || point.y() < 0)
+        return {};
+    return model_->index(verticalScrollBar()->value() + point.y() / itemHeight_);
+}
+
+void RowListBox::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model_)
+        return;
+    updateGeometries(); // rows may have come since the scroll bar was last set
+    const int row = index.row();
+    const int rows = RowsInView();
+    int top = verticalScrollBar()->value();
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            top = row;
+        else if (row >= top + rows)
+            top = row - rows + 1;
+        break;
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - rows + 1;
+        break;
+    case PositionAtCenter:
+        top = row - rows / 2;
+        break;
+    }
+    verticalScrollBar()->setValue(top);
+}
+
+void RowListBox::doItemsLayout()
+{
+    // Nothing to lay out: only the scroll bar follows the number of rows.
+    QAbstractItemView::doItemsLayout();
+}
+
+void RowListBox::updateGeometries()
+{
+    const int rows = RowsInView();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setSingleStep(1);
+    bar->setPageStep(rows);
+    bar->setRange(0, std::max(0, RowCount() - rows));
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void RowListBox::paintEvent(QPaintEvent* /*event*/)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    QPainter painter(viewport());
+    const int first = verticalScrollBar()->value();
+    const int last = std::min(RowCount() - 1, first + viewport()->height() / itemHeight_);
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model_->index(row);
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (focus && index == current)
+            option.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void RowListBox::scrollContentsBy(int /*dx*/, int dy)
+{
+    viewport()->scroll(0, dy * itemHeight_);
+}
+
+// The overrides below pass QListView by: its own versions work on the layout this list does without.
+void RowListBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractItemView::resizeEvent(event);
+}
+
+QSize RowListBox::viewportSizeHint() const
+{
+    return QAbstractItemView::viewportSizeHint();
+}
+
+void RowListBox::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    // Rows added below the view change only the scroll bar.
+    if (start <= verticalScrollBar()->value() + RowsInView())
+        viewport()->update();
+}
+
+void RowListBox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    // Once they are gone.
+    scheduleDelayedItemsLayout();
+}
+
+void RowListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Rows that changed out of view are drawn anew when they come into it.
+    const int top = verticalScrollBar()->value();
+    if (QAccessible::isActive() || (bottomRight.row() >= top && topLeft.row() <= top + RowsInView()))
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+QModelIndex RowListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers /*modifiers*/)
+{
+    const int count = RowCount();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    int row = current.isValid() ? current.row() : -1;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        row = row < 0 ? 0 : row - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= RowsInView();
+        break;
+    case MovePageDown:
+        row += RowsInView();
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        return current;
+    }
+    return model_->index(std::clamp(row, 0, count - 1));
+}
+
+void RowListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    const int count = RowCount();
+    const int top = verticalScrollBar()->value();
+    const int first = std::max(0, top + std::min(rect.top(), rect.bottom()) / itemHeight_);
+    const int last = std::min(count - 1, top + std::max(rect.top(), rect.bottom()) / itemHeight_);
+    if (first > last) {
+        selectionModel()->select(QItemSelection(), command);
+        return;
+    }
+    selectionModel()->select(QItemSelection(model_->index(first), model_->index(last)), command);
+}
+
+QRegion RowListBox::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (range.isValid())
+            region += visualRect(range.topLeft()).united(visualRect(range.bottomRight())) & viewport()->rect();
+    }
+    return region;
+}
+
+// QListView's own would ask its layout for the row's place.
+void RowListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void RowListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (QAccessible::isActive()) {
+        for (const auto& [indexes, kind] : {std::pair{selected.indexes(), QAccessible::SelectionAdd},
+                                            std::pair{deselected.indexes(), QAccessible::SelectionRemove}}) {
+            if (indexes.isEmpty())
+                continue;
+            QAccessibleEvent event(this, kind);
+            event.setChild(indexes.first().row());
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
 }

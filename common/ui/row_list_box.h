@@ -10,7 +10,10 @@ class RowListModel;
 
 // A list box for up to some million rows that keeps no text per row: it shows either one line of its own
 // or the rows of a row source, which gives the text of a row when the list draws it. All rows have the
-// list's one item height, so the list never asks for rows it does not draw.
+// list's one item height, so the list never asks for rows it does not draw, and it lays out nothing: where a
+// row stands follows from its number. QListView's own layout walks every row after each change, so rows
+// added in many small steps would cost in proportion to all the rows before them; this list overrides every
+// part of the view that uses that layout (it stays a QListView for the accessibility layer).
 class RowListBox : public QListView
 {
     Q_OBJECT
@@ -38,11 +41,35 @@ public:
     void setCurrentRow(int row);
     int ItemHeight() const { return itemHeight_; }
 
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void doItemsLayout() override;
+
 protected:
-    // A row made current from code while the focus is elsewhere does not claim the focus.
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    QSize viewportSizeHint() const override;
 
 private:
+    int RowCount() const;
+    // Whole rows the viewport shows (at least one); the scroll bar counts rows.
+    int RowsInView() const;
+
     RowListModel* model_;
     int itemHeight_;
 };

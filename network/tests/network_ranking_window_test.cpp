@@ -483,20 +483,33 @@ private slots:
         dialogs.Clear();
     }
 
-    // A reply without end is read up to the byte ceiling; then the connection is closed, the rows read stay,
-    // and memory stays bounded.
-    void anEndlessReplyStopsAtTheByteCeiling()
+    // A reply without end is read up to line 999,999 or up to the byte ceiling (64 MiB), whichever comes first;
+    // then the connection is closed, the rows read stay, the entry count says that the list is cut, and memory
+    // stays bounded.
+    void anEndlessReplyStopsAtTheLastLineOrTheByteCeiling_data()
     {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("real-looking rows: the last line") << QByteArray("1234,45,Q1AA,2011/01/31,Q1AB\r\n") << 999992;
+        const QByteArray longRow = "1234,45,Q1AA,2011/01/31," + QByteArray(94, 'K') + "\r\n";
+        QTest::newRow("long rows: the byte ceiling") << longRow << int((67108864 - 53) / longRow.size());
+    }
+
+    void anEndlessReplyStopsAtTheLastLineOrTheByteCeiling()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(int, rows);
+        QCOMPARE(Form1->ClientSocket1->ByteCeiling(), qint64(67108864));
         [[maybe_unused]] const qint64 residentBefore = ResidentBytes();
         server->SetReplyPieces({TestScoreServer::Reply({})});
-        server->SetFloodUnit("1234,45,Q1AA,2011/01/31,Q1AB\r\n");
+        server->SetFloodUnit(row);
         server->SetBehaviour(TestScoreServer::Behaviour::Flood);
         Item(20)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(ControlsEnabled(20) && !Form1->ClientSocket1->Active(), 120000);
-        QVERIFY(server->BytesFlooded() >= RankingReplyByteCeiling);
-        const int rows = Form10->ListBox1->count();
-        QVERIFY(rows >= RankingReplyByteCeiling / 30 - 1);
-        QCOMPARE(Form10->Label7->text(), QString::number(rows) + QStringLiteral(" Entries "));
+        // The last row may be cut short by the ceiling: it is a row all the same.
+        QVERIFY2(qAbs(Form10->ListBox1->count() - rows) <= 1, qPrintable(QString::number(Form10->ListBox1->count())));
+        QCOMPARE(Form10->Label7->text(),
+                 QString::number(Form10->ListBox1->count()) + QStringLiteral(" Entries (cut) "));
 #ifndef __SANITIZE_ADDRESS__ // the sanitizer's own red zones and quarantine make resident memory no measure
         QVERIFY2(ResidentBytes() - residentBefore < 100 * 1024 * 1024,
                  qPrintable(QString::number((ResidentBytes() - residentBefore) >> 20) + " MB more"));
