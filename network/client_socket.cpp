@@ -6,6 +6,7 @@
 #include "ui/dialogs.h"
 
 #include <QHostInfo>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -143,6 +144,8 @@ void TClientSocket::TryNextAddress(int attempt)
     auto* socket = new QTcpSocket(this);
     // Bytes not yet handed over stay with the server, not in memory, while an event is held back.
     socket->setReadBufferSize(ReadBufferLimit);
+    // The requests name their targets in full, and the server has always been reached directly.
+    socket->setProxy(QNetworkProxy::NoProxy);
     attempts_ << socket;
     // Taken at once: the connection's next signals (a reset that follows straight away) must find their
     // handlers in place. Qt may raise it inside connectToHost, which runs only from the event loop (the

@@ -15,7 +15,7 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 names="$(tr ',|' '\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')"
 # What the program and the library link, and the platform plugins Qt needs to open a window at all.
-for needed in libc6 libstdc++6 libasound2 libqt6core6 libqt6gui6 libqt6widgets6 libqt6webenginewidgets6 \
+for needed in libc6 libstdc++6 libasound2 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6webenginewidgets6 \
     qt6-qpa-plugins; do
     grep -qxF "$needed" <<<"$names" || fail "no dependency on $needed"
 done

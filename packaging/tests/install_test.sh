@@ -53,9 +53,6 @@ readelf -d "$lib/libkeytone.so.1.0.0" | grep -q 'SONAME.*\[libkeytone\.so\.1\]' 
 readelf -d "$prefix/$BINDIR/cw_velmo" | grep -q 'NEEDED.*\[libkeytone\.so\.1\]' || fail "cw_velmo does not need libkeytone.so.1"
 "$CMAKE" -DLIBRARY="$lib/libkeytone.so.1.0.0" -P "$source/keytone/tests/check_exports.cmake"
 readelf -d "$prefix/$BINDIR/cw_velmo" | grep -qi 'NEEDED.*webengine' && fail "cw_velmo links Qt WebEngine"
-# Nor Qt Network, which would bring its proxy and Kerberos libraries into every start.
-loaded="$(ldd "$prefix/$BINDIR/cw_velmo")"
-grep -iE 'network|krb|gssapi' <<<"$loaded" && fail "cw_velmo loads Qt Network or Kerberos at start"
 file "$prefix/$DATADIR/icons/hicolor/48x48/apps/cw_velmo.png" | grep -q 'PNG image data, 48 x 48' ||
     fail "the PNG icon is not 48 x 48"
 
