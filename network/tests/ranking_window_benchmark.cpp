@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -152,12 +153,15 @@ int main(int argc, char** argv)
         return QCoreApplication::exec();
     }
     DialogRecorder dialogs; // no box blocks the measurement
+    QTemporaryDir folder;   // for the settings file the main window writes
+    QDir::setCurrent(folder.path());
     CreateWindows();
     Form1->show();
     QStringList replies = QCoreApplication::arguments().mid(1);
     if (replies.isEmpty()) {
         MeasureRequests(300);
-        replies = {"one-read", "1500-reads", "1500-reads-of-300-rows", "one-read", "1500-reads", "1500-reads-of-300-rows",
+        replies = {"one-read",   "1500-reads", "1500-reads-of-300-rows",
+                   "one-read",   "1500-reads", "1500-reads-of-300-rows",
                    "999999-rows"};
     }
     for (const QString& reply : std::as_const(replies))
