@@ -104,8 +104,10 @@ int Request()
     const QMetaObject::Connection counter =
         QObject::connect(Form1->ClientSocket1, &TClientSocket::Read, [&reads] { ++reads; });
     Form1->NetWork20QSOs1->trigger();
+    // Blocks until something happens (with a time limit, processEvents would not wait: the CPU time would be
+    // its own spinning).
     while (!Form1->NetWork20QSOs1->isEnabled() || Form1->ClientSocket1->Active())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents(); // the last paint
     QObject::disconnect(counter);
     return reads;
