@@ -319,6 +319,8 @@ private slots:
         QTest::newRow("never answers the request") << "silent" << QStringList{"Connection Failed."};
         // A connection the server closes at once is not a failure of the connection: the list keeps its state.
         QTest::newRow("hangs up at once") << "hang-up" << QStringList{"Connecting.."};
+        // A reset after some rows is a failure, not a complete ranking.
+        QTest::newRow("resets mid-reply") << "reset" << QStringList{"Connection Failed."};
     }
 
     void aServerThatHangsOrHangsUpLeavesTheControlsEnabled()

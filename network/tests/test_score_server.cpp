@@ -166,6 +166,11 @@ void TestScoreServer::Misbehave(const QString& name, const UnansweringPort& unan
 {
     if (name == QStringLiteral("unanswering"))
         SetScoreServerAddress({QStringLiteral("127.0.0.1"), unanswering.Port()});
+    if (name == QStringLiteral("reset")) {
+        SetReply(Reply({QStringLiteral("987,38,Q1AB,1,2011,1,Q1AB"), QStringLiteral("986,38,Q1")}));
+        SetBehaviour(Behaviour::Reset);
+        return;
+    }
     SetBehaviour(name == QStringLiteral("silent") ? Behaviour::NeverAnswer : Behaviour::CloseAtOnce);
 }
 
