@@ -35,3 +35,23 @@ function(add_cw_test name)
 endfunction()
 
 find_package(GTest REQUIRED)
+
+# add_cw_fuzz(name LIBS ...): the fuzz target name_fuzz.cpp of this folder's fuzz/. With CW_FUZZ (clang) it is
+# the libFuzzer program name_fuzz; in every other build name_replay, run as the test name_fuzz_replay on the
+# target's seeds (corpus/name) and on the inputs that once made it fail (regressions/name).
+set(CW_FUZZ_SUPPORT_DIR "${CMAKE_CURRENT_LIST_DIR}/../common/fuzz")
+function(add_cw_fuzz name)
+    cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+    if(CW_FUZZ)
+        set(program ${name}_fuzz)
+        add_executable(${program} ${name}_fuzz.cpp)
+        target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+    else()
+        set(program ${name}_replay)
+        add_executable(${program} ${name}_fuzz.cpp ${CW_FUZZ_SUPPORT_DIR}/replay_main.cpp)
+        add_test(NAME ${name}_fuzz_replay COMMAND ${program} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}
+                                                 ${CMAKE_CURRENT_SOURCE_DIR}/regressions/${name})
+    endif()
+    target_include_directories(${program} PRIVATE ${CW_FUZZ_SUPPORT_DIR})
+    target_link_libraries(${program} PRIVATE ${F_LIBS})
+endfunction()
