@@ -2,6 +2,7 @@
 // with the converter asked for the whole text at once (as it was first written); a text read and written
 // again reads back unchanged; lines hold no LF; StrToInt agrees with a plain reading of its rule.
 #include "conversions.h"
+#include "cp932_reference.h"
 #include "errors.h"
 #include "fuzz_support.h"
 #include "text_lines.h"
@@ -12,31 +13,6 @@
 #include <optional>
 
 namespace {
-QByteArray WholeTextToCp932(const QString& text)
-{
-    iconv_t cd = iconv_open("CP932", "UTF-16LE");
-    Require(cd != reinterpret_cast<iconv_t>(-1));
-    const QByteArray input(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    QByteArray out;
-    char* in = const_cast<char*>(input.constData());
-    size_t inLeft = static_cast<size_t>(input.size());
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
-        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
-            out.append('?');
-            const size_t skip = std::min<size_t>(2, inLeft);
-            in += skip;
-            inLeft -= skip;
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
-
 std::optional<int> PlainStrToInt(const QString& text)
 {
     qsizetype i = 0;
