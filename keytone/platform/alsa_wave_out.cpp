@@ -257,7 +257,10 @@ private:
             if (pcmState == SND_PCM_STATE_PREPARED) {
                 snd_pcm_start(state.pcm); // less than a buffer never reached the start threshold
             } else if (pcmState != SND_PCM_STATE_RUNNING) {
-                return; // run dry, so played out; or failed
+                // Run dry, or failed. A sound server plays on from a buffer of its own beyond the ring, and a
+                // loaded machine can let the ring run dry early: not before the last sample can have sounded.
+                WaitUntil(state, earliestEnd);
+                return;
             }
             const bool known = snd_pcm_delay(state.pcm, &delay) >= 0;
             now = std::chrono::steady_clock::now();
@@ -273,6 +276,17 @@ private:
             const auto rest = known && delay > 0
                                   ? FramesToTime(state, delay)
                                   : std::chrono::duration_cast<std::chrono::microseconds>(earliestEnd - now);
+            if (WaitForReset(state, std::clamp(rest, std::chrono::microseconds(1000), LongestPlayedPoll))) {
+                return;
+            }
+        }
+    }
+
+    // Waits, in slices that each look at the reset and keep the player alive, until the given time.
+    static void WaitUntil(PlayerState& state, std::chrono::steady_clock::time_point end)
+    {
+        for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+            const auto rest = std::chrono::duration_cast<std::chrono::microseconds>(end - now);
             if (WaitForReset(state, std::clamp(rest, std::chrono::microseconds(1000), LongestPlayedPoll))) {
                 return;
             }
