@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building the program needs, and only those that are missing.
 #   setup.sh           what the build needs (scripts/run.sh)
-#   setup.sh --tests   also what the tests need: X and audio servers, the screen reader's bus, the fuzzers'
+#   setup.sh --tests   also what the tests need: X, Wayland and audio servers, the screen reader's bus, the fuzzers'
 #                      compiler (scripts/test.sh, CI)
 # The test packages stay off a machine that only runs the program: audio servers installed beside a
 # desktop's own would fight it for the sound card.
@@ -20,6 +20,7 @@ test_packages=(
     pulseaudio pulseaudio-utils
     pipewire pipewire-bin wireplumber
     xvfb xauth dbus-daemon openbox x11-utils
+    weston qt6-wayland
     at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev
 )

@@ -237,10 +237,7 @@ void Form::TieToMainForm()
     if (!main || main == this)
         return;
     MarkModalForWindowManager(this, holdsLock_);
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible() && MainForm())
-            MakeTransientFor(this, MainForm());
-    });
+    MakeTransientFor(this, main);
 }
 
 // Places the window's frame. Before its first showing a window has no frame yet, and Qt takes the window's own

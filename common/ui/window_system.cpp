@@ -1,7 +1,10 @@
 #include "window_system.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -79,13 +82,27 @@ void MarkModalForWindowManager(QWidget* window, bool modal)
 
 void MakeTransientFor(QWidget* window, QWidget* owner)
 {
-    xcb_connection_t* connection = X11Connection();
-    if (!connection || !window || !owner)
+    if (!window || !owner)
         return;
-    const auto ownerId = static_cast<xcb_window_t>(owner->winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                        XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
-    xcb_flush(connection);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        window->winId();
+        owner->winId();
+        window->windowHandle()->setTransientParent(owner->windowHandle());
+        return;
+    }
+    if (!X11Connection())
+        return;
+    // Qt writes the window's own hints as it maps it, after this: the owner is named at the next pass of the
+    // event loop, while both are still there and the window still shown.
+    QTimer::singleShot(0, window, [window, owner = QPointer<QWidget>(owner)] {
+        xcb_connection_t* connection = X11Connection();
+        if (!connection || !owner || !window->isVisible())
+            return;
+        const auto ownerId = static_cast<xcb_window_t>(owner->winId());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                            XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
+        xcb_flush(connection);
+    });
 }
 
 QMargins ExpectedFrameMargins(QWidget* window)
