@@ -85,7 +85,7 @@ void MakeTransientFor(QWidget* window, QWidget* owner)
     if (!window || !owner)
         return;
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        window->winId();
+        window->winId(); // both have their QWindow from here on
         owner->winId();
         window->windowHandle()->setTransientParent(owner->windowHandle());
         return;

@@ -16,11 +16,11 @@ void MarkModalForWindowManager(QWidget* window, bool modal);
 // Makes the window transient for the owner, called as the window is being shown, before it is mapped. The
 // window manager then keeps it above the owner and minimises it with it.
 // On X11 the window's WM_TRANSIENT_FOR is written once Qt has mapped it (Qt names its client leader there for
-// a dialog-type window without a transient parent). Qt's own transient parent is not used there: with it, a
-// window shown while its owner is active counts as active at once, and the focus it takes is lost at its
-// activation.
+// a dialog-type window without a transient parent).
 // On Wayland a toplevel's parent can only be given through Qt, which sends its transient parent when it makes
-// the window's toplevel; the compositor's activation comes by itself afterwards, as on X without it.
+// the window's toplevel. Qt's transient parent is kept to Wayland, where the compositor's activation comes by
+// itself: on the offscreen platform a window shown with one while its owner is active counts as active at once,
+// and the focus it takes is lost at its activation.
 void MakeTransientFor(QWidget* window, QWidget* owner);
 
 // The frame the window manager will put round the window, asked of it before the window is first mapped
