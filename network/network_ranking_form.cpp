@@ -3,6 +3,7 @@
 #include "network_ranking_reader.h"
 #include "ui/accessibility.h"
 #include "ui/buttons.h"
+#include "ui/frame_pacer.h"
 #include "ui/label.h"
 #include "ui/look.h"
 #include "ui/row_list_box.h"
@@ -51,6 +52,8 @@ NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, 
     for (Label* heading : {Label1, Label2, Label3, Label4, Label5})
         TieCaption(heading, ListBox1);
     NameControl(SpeedButton1, QStringLiteral("Reload ") + caption);
+    // A reply in many small reads changes the window far more often than it can be seen.
+    new FramePacer(this);
 }
 
 void NetworkRankingForm::ShowInFront()
@@ -85,6 +88,9 @@ void NetworkRankingForm::ShowRanking(const NetworkRankingUpdate& update, std::fu
 
 void NetworkRankingForm::SetListColor(const QColor& color)
 {
+    // Every read sets the colour: a palette set again is sent to every part of the list and repaints it.
+    if (ListColor() == color)
+        return;
     QPalette palette = ListBox1->palette();
     palette.setColor(QPalette::Text, color);
     ListBox1->setPalette(palette);
