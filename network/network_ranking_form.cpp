@@ -15,6 +15,10 @@ constexpr int HeaderTop = 40;
 constexpr int ListTop = 56;
 constexpr int ListHeight = 212;
 constexpr int ButtonTop = 274;
+// The entry count's box, right-aligned at the top right: room for the longest count, "999999 Entries (cut) "
+// (126 pixels in Arial 13 bold). A fixed box is not measured again with every read's count.
+constexpr int EntryCountWidth = 150;
+constexpr int EntryCountHeight = 18;
 } // namespace
 
 NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, int clientHeight, const QString& title,
@@ -31,7 +35,8 @@ NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, 
     Label3 = new Label(client, QStringLiteral("Points"), 164, HeaderTop);
     Label4 = new Label(client, QStringLiteral("Max WPM"), 225, HeaderTop);
     Label5 = new Label(client, lastHeader, lastHeaderX, HeaderTop);
-    Label7 = new Label(client, QString(), clientWidth - 10, 10);
+    Label7 =
+        new Label(client, QString(), QRect(clientWidth - 10 - EntryCountWidth, 10, EntryCountWidth, EntryCountHeight));
     Label7->setFont(ArialFont(13, Bold));
     Label7->SetColor(Colors::Green);
     Label7->SetAlignment(Qt::AlignRight);

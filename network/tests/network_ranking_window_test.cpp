@@ -410,6 +410,30 @@ private slots:
         QVERIFY(!window->ListBox1->horizontalScrollBar()->isVisible());
     }
 
+    void theLongestEntryCountFitsAtTheTopRight_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("20") << 20;
+        QTest::newRow("50") << 50;
+        QTest::newRow("monthly") << 25;
+    }
+
+    // The count's box keeps its place whatever the count: its right edge 10 pixels from the window's, and
+    // room for the most rows a reply can show, cut.
+    void theLongestEntryCountFitsAtTheTopRight()
+    {
+        QFETCH(int, kind);
+        NetworkRankingForm* window = Window(kind);
+        Label* count = window->Label7;
+        count->setText(QStringLiteral("999999 Entries (cut) "));
+        const QFontMetrics metrics(count->font());
+        QVERIFY(std::max(metrics.horizontalAdvance(count->text()), metrics.boundingRect(count->text()).width()) <=
+                count->width());
+        QVERIFY(metrics.height() <= count->height());
+        QCOMPARE(count->geometry().right() + 1, window->Client()->width() - 10);
+        QVERIFY(count->alignment() & Qt::AlignRight);
+    }
+
     // The monthly window first shows at its designed place, later where the user left it; the 20 window
     // is centred on the main window.
     void monthlyWindowAtItsDesignedPlace()
