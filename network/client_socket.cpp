@@ -66,8 +66,14 @@ void TClientSocket::SetResolver(Resolver resolver)
 }
 
 TClientSocket::TClientSocket(QObject* parent)
-    : QObject(parent), attemptTimer_(new QTimer(this)), progressTimer_(new QTimer(this))
+    : QObject(parent), attemptTimer_(new QTimer(this)), heldRead_(new QTimer(this)), progressTimer_(new QTimer(this))
 {
+    heldRead_->setSingleShot(true);
+    heldRead_->setTimerType(Qt::PreciseTimer);
+    connect(heldRead_, &QTimer::timeout, this, [this] {
+        const int attempt = attempt_;
+        Deliver([this, attempt] { ReadyRead(attempt); });
+    });
     attemptTimer_->setSingleShot(true);
     connect(attemptTimer_, &QTimer::timeout, this, [this] { TryNextAddress(attempt_); });
     progressTimer_->setSingleShot(true);
@@ -98,6 +104,7 @@ void TClientSocket::Open()
     connectingRaised_ = false;
     connected_ = false;
     received_ = 0;
+    lastRead_.invalidate();
     head_.clear();
     replyLength_.reset();
     progressTimer_->start(timeoutMs_);
@@ -272,8 +279,16 @@ void TClientSocket::Connected(int attempt)
 
 void TClientSocket::ReadyRead(int attempt)
 {
-    if (Current(attempt) && connected_)
-        RaiseRead();
+    if (!Current(attempt) || !connected_)
+        return;
+    // The bytes wait in the socket's buffer until the frame ends; a full buffer is read at once, as the socket
+    // takes nothing more from the network until then.
+    if (lastRead_.isValid() && lastRead_.elapsed() < ReadIntervalMs && socket_->bytesAvailable() < ReadBufferLimit) {
+        if (!heldRead_->isActive())
+            heldRead_->start(static_cast<int>(std::max<qint64>(0, ReadIntervalMs - lastRead_.elapsed())));
+        return;
+    }
+    RaiseRead();
 }
 
 void TClientSocket::Disconnected(int attempt)
@@ -388,6 +403,8 @@ void TClientSocket::RaiseRead()
     }
     if (!bytes.isEmpty()) {
         progressTimer_->start(timeoutMs_);
+        heldRead_->stop();
+        lastRead_.start();
         emit Read(bytes);
     }
     // A reply whose head gives its length is whole once that many bytes are in, whether or not the server
@@ -412,6 +429,7 @@ void TClientSocket::Release()
     active_ = false;
     connected_ = false;
     progressTimer_->stop();
+    heldRead_->stop();
     DropAttempts();
     if (stateDescriptor_ >= 0) {
         close(stateDescriptor_);

@@ -3,6 +3,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -29,7 +30,9 @@ enum class SocketErrorEvent
 //   Connect     the connection is up;
 //   Write       right after Connect, once per connection: the socket can be written to;
 //   Read        bytes arrived: all that arrived since the last Read, at most ReadBufferLimit of them (CP932
-//               text, decoded by the reader where it shows it);
+//               text, decoded by the reader where it shows it); at most one Read a frame (ReadIntervalMs)
+//               while bytes keep coming: what arrives within a frame of the last Read comes with the next one,
+//               at the frame's end, or at once when ReadBufferLimit bytes wait or with a close or an error;
 //   Disconnect  the connection is closed, by the server or by Close(); also after a failed look-up;
 //   Error       something failed. The handler sets errorCode to 0 once it has dealt with the failure;
 //               otherwise the standard error box reports it.
@@ -75,6 +78,9 @@ public:
     static constexpr int DefaultCloseDeadline = 10000;
     // Bytes held for one Read at most: however fast a server sends, one event costs the same bounded work.
     static constexpr qint64 ReadBufferLimit = 64 * 1024;
+    // A server that sends in small pieces would otherwise cost a whole Read (a window redrawn) per TCP segment,
+    // far more often than a window can be seen to change.
+    static constexpr int ReadIntervalMs = 16;
 
     // The addresses of a host, or none when it was not found. Tests put a resolver of their own in the place
     // of the system's (null: the system's again); its answer reaches the socket through the event loop too.
@@ -154,8 +160,10 @@ private:
     int stateDescriptor_ = -1;
     bool connectingRaised_ = false;
     bool connected_ = false;
-    qint64 received_ = 0; // bytes handed over on this connection
-    QByteArray head_;     // the start of the reply, up to its head's length limit
+    qint64 received_ = 0;    // bytes handed over on this connection
+    QElapsedTimer lastRead_; // since the last Read of this connection; invalid before the first
+    QTimer* heldRead_;       // the end of the frame in which bytes were held back
+    QByteArray head_;        // the start of the reply, up to its head's length limit
     std::optional<qint64> replyLength_;
 
     int timeoutMs_ = DefaultTimeout;
