@@ -1,8 +1,9 @@
 // What the real ranking window costs the program, with the score server in a process of its own: the CPU
-// time of the program for one ranking of 30,000 rows that arrives in one read and in about 1,500 reads (TCP-
-// sized pieces, as real servers deliver), and for the most rows a reply can show (999,999 lines of
-// real-looking rows) with the resident memory they add; then the resident memory, descriptors and threads of
-// the program before and after 300 requests.
+// time of the program for one ranking of 30,000 rows that arrives in one piece and in about 1,500 pieces (TCP-
+// sized, a millisecond apart, as real servers deliver), and for the most rows a reply can show (999,999 lines
+// of real-looking rows) with the resident memory they add; then the resident memory, descriptors and threads
+// of the program before and after 300 requests. "reads" counts the socket's Read events: pieces that come
+// within a frame of the last Read share the next one.
 //
 //     network_ranking_window_benchmark [R...]     runs the replies named, or all of it
 //     network_ranking_window_benchmark --serve R  is the server for reply R (started by the above; prints its port)
