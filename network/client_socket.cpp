@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,6 +73,14 @@ TClientSocket::TClientSocket(QObject* parent)
     heldRead_->setTimerType(Qt::PreciseTimer);
     connect(heldRead_, &QTimer::timeout, this, [this] {
         const int attempt = attempt_;
+        if (socket_ != nullptr) {
+            socket_->setReadBufferSize(ReadBufferLimit);
+            // Bytes that came meanwhile are still with the kernel: the socket takes them now and says so, and
+            // they come in one Read with what it held already.
+            int waiting = 0;
+            if (ioctl(static_cast<int>(socket_->socketDescriptor()), FIONREAD, &waiting) == 0 && waiting > 0)
+                return;
+        }
         Deliver([this, attempt] { ReadyRead(attempt); });
     });
     attemptTimer_->setSingleShot(true);
@@ -286,6 +295,8 @@ void TClientSocket::ReadyRead(int attempt)
     if (lastRead_.isValid() && lastRead_.elapsed() < ReadIntervalMs && socket_->bytesAvailable() < ReadBufferLimit) {
         if (!heldRead_->isActive())
             heldRead_->start(static_cast<int>(std::max<qint64>(0, ReadIntervalMs - lastRead_.elapsed())));
+        // Nor does the socket wake for every piece meanwhile: its buffer counts as full until the frame ends.
+        socket_->setReadBufferSize(std::max<qint64>(1, socket_->bytesAvailable()));
         return;
     }
     RaiseRead();
@@ -392,6 +403,7 @@ void TClientSocket::RaiseRead()
 {
     if (socket_ == nullptr)
         return;
+    socket_->setReadBufferSize(ReadBufferLimit); // no longer held
     qint64 size = socket_->bytesAvailable();
     if (byteCeiling_ > 0)
         size = std::min(size, byteCeiling_ - received_);
