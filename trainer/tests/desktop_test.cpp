@@ -3,6 +3,7 @@
 // Skipped (exit code 77) where Xvfb or openbox is missing.
 #include "about_box.h"
 #include "communication_room.h"
+#include "display_server_session.h"
 #include "local_monthly_ranking_window.h"
 #include "local_ranking_20_window.h"
 #include "local_ranking_50_window.h"
@@ -180,24 +181,7 @@ void DesktopTest::clickOnTheLockedMainWindowLeavesTheLockOnTop()
 {
     QFETCH(int, lock);
     QVERIFY(x.Ok());
-    Form* holder = nullptr;
-    switch (lock) {
-    case 8:
-        Form1->Options1->trigger();
-        holder = Form8;
-        break;
-    case 6:
-        Form1->N20QSOs1->trigger();
-        QVERIFY(QTest::qWaitForWindowActive(Form3));
-        Form3->BitBtn1->click();
-        holder = Form6;
-        break;
-    case 12:
-        Form1->Edit2->setText(QStringLiteral("JA1ABC"));
-        Form1->Communication1->trigger();
-        holder = Form12;
-        break;
-    }
+    Form* holder = OpenLockingWindow(lock, [](QWidget* window) { return QTest::qWaitForWindowActive(window); });
     QVERIFY(holder);
     QVERIFY(QTest::qWaitForWindowActive(holder));
     Settle();
@@ -250,31 +234,6 @@ void DesktopTest::windowOpensWhereItOpensLater()
 }
 
 namespace {
-pid_t Spawn(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void Stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
 // Xvfb on a display number it picks itself, written to a pipe when it is ready.
 pid_t StartXvfb(const std::string& program)
 {

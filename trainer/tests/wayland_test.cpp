@@ -3,6 +3,7 @@
 // the client library logs (WAYLAND_DEBUG), since the compositor answers no questions about its windows.
 // Skipped (exit code 77) where weston or Qt's Wayland plugin is missing, or weston does not start.
 #include "communication_room.h"
+#include "display_server_session.h"
 #include "local_ranking_20_window.h"
 #include "main_window.h"
 #include "options_window.h"
@@ -123,24 +124,7 @@ void WaylandTest::lockingWindowHasTheMainWindowAsParent()
 {
     QFETCH(int, lock);
     const qint64 from = ReadToplevels(0).end;
-    Form* holder = nullptr;
-    switch (lock) {
-    case 8:
-        Form1->Options1->trigger();
-        holder = Form8;
-        break;
-    case 6:
-        Form1->N20QSOs1->trigger();
-        QVERIFY(QTest::qWaitForWindowExposed(Form3));
-        Form3->BitBtn1->click();
-        holder = Form6;
-        break;
-    case 12:
-        Form1->Edit2->setText(QStringLiteral("JA1ABC"));
-        Form1->Communication1->trigger();
-        holder = Form12;
-        break;
-    }
+    Form* holder = OpenLockingWindow(lock, [](QWidget* window) { return QTest::qWaitForWindowExposed(window); });
     QVERIFY(holder);
     QVERIFY(QTest::qWaitForWindowExposed(holder));
     QVERIFY(!Form1->isEnabled());
@@ -152,31 +136,6 @@ void WaylandTest::lockingWindowHasTheMainWindowAsParent()
 }
 
 namespace {
-pid_t Spawn(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void Stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
 // weston on a socket of its own in a runtime folder of its own; true once the socket is there.
 bool StartWeston(const QString& program, const QString& runtime, pid_t& pid)
 {
