@@ -91,6 +91,25 @@ public:
     }
 };
 
+// Hides a window's announcer as the window hides. An announcer left shown would be shown again with its window
+// when the window opens again, and its last message spoken once more before the new one.
+class AnnouncerHider : public QObject
+{
+public:
+    explicit AnnouncerHider(QWidget* announcer) : QObject(announcer), announcer_(announcer) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            announcer_->hide();
+        return false;
+    }
+
+private:
+    QWidget* announcer_;
+};
+
 QAccessibleInterface* ProgramKinds(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -118,6 +137,7 @@ QWidget* AnnouncerOf(QWidget* window)
     announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
     announcer->setFocusPolicy(Qt::NoFocus);
     announcer->hide();
+    window->installEventFilter(new AnnouncerHider(announcer));
     return announcer;
 }
 } // namespace

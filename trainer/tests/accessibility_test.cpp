@@ -22,6 +22,7 @@
 #include "ui/dialog_recorder.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
+#include "ui/up_down.h"
 #include "ui/upper_case_edit.h"
 #include "window_test_folder.h"
 
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -129,6 +131,19 @@ void Record(QAccessibleEvent* event)
     Seen().append({event->type(), iface ? iface->role() : QAccessible::NoRole, NameOf(iface)});
 }
 
+// The names of the texts a screen reader finds in a window, walking what is exposed and showing.
+void CollectTexts(QAccessibleInterface* iface, QStringList& texts)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        if (child->role() == QAccessible::StaticText)
+            texts << NameOf(child);
+        CollectTexts(child, texts);
+    }
+}
+
 QStringList Describe(const QList<SeenEvent>& events)
 {
     QStringList lines;
@@ -174,6 +189,11 @@ private slots:
     void aGradedAnswerIsHeard();
     void anAnnouncedStatusIsHeardEachTime();
     void theScoreSheetIsReadWhenItOpens();
+    void eachArrowIsNamedByTheWayItMoves_data();
+    void eachArrowIsNamedByTheWayItMoves();
+    void aLabelIsReadByItsText_data();
+    void aLabelIsReadByItsText();
+    void theBestScoreNoteIsReadOnlyWhenItShows();
 
 private:
     std::unique_ptr<WindowTestFolder> folder;
@@ -345,6 +365,115 @@ void AccessibilityTest::theScoreSheetIsReadWhenItOpens()
     const auto ties = Of(Form5->Label2)->relations(QAccessible::Label);
     QCOMPARE(ties.size(), 1);
     QCOMPARE(NameOf(ties.first().first), QStringLiteral("Score"));
+}
+
+void AccessibilityTest::eachArrowIsNamedByTheWayItMoves_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("Practice A speed") << 1 << "Speed";
+    QTest::newRow("Practice B initial speed") << 1 << "Initial speed";
+    QTest::newRow("Practice B QSO count") << 1 << "Max QSOs";
+    QTest::newRow("options initial speed") << 8 << "Initial speed";
+    QTest::newRow("options QSO count") << 8 << "Max QSOs";
+}
+
+// The user hears which way an arrow moves before pressing it: the one that lowers the value is "<what> down",
+// the one that raises it "<what> up".
+void AccessibilityTest::eachArrowIsNamedByTheWayItMoves()
+{
+    QFETCH(int, number);
+    QFETCH(QString, what);
+    UpDown* arrows = nullptr;
+    for (UpDown* candidate : Window(number)->findChildren<UpDown*>())
+        if (candidate->accessibleName() == what)
+            arrows = candidate;
+    QVERIFY2(arrows, qPrintable(what));
+    QStringList heard;
+    for (QToolButton* arrow : arrows->findChildren<QToolButton*>()) {
+        const int before = arrows->Position();
+        arrow->click();
+        const int moved = arrows->Position() - before;
+        QVERIFY2(moved != 0, qPrintable(NameOf(Of(arrow))));
+        QCOMPARE(NameOf(Of(arrow)), what + (moved > 0 ? QStringLiteral(" up") : QStringLiteral(" down")));
+        heard << NameOf(Of(arrow));
+    }
+    heard.sort();
+    QCOMPARE(heard, QStringList({what + QStringLiteral(" down"), what + QStringLiteral(" up")}));
+}
+
+void AccessibilityTest::aLabelIsReadByItsText_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read"); // false: an empty label, nothing to read
+    QTest::newRow("score sheet value") << "score"
+                                       << "1234" << true;
+    QTest::newRow("score sheet caption") << "score caption"
+                                         << "Score" << true;
+    QTest::newRow("score board") << "board"
+                                 << "0 " << true;
+    QTest::newRow("verdict banner") << "verdict"
+                                    << "Great!!" << true;
+    QTest::newRow("empty score sheet value") << "combo"
+                                             << "" << false;
+}
+
+// Labels carry no name of their own: what a screen reader reads is their text, and where there is none,
+// nothing.
+void AccessibilityTest::aLabelIsReadByItsText()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    Form5->Labe1->setText(QStringLiteral("3"));
+    Form5->Label2->setText(QStringLiteral("1234"));
+    Form5->Label15->setText(QStringLiteral("30"));
+    Form5->Label3->setText(QString());
+    Form1->Label7->setText(QStringLiteral("Great!!"));
+    Form5->show();
+    QMap<QString, Label*> labels = {
+        {"score", Form5->Label2}, {"combo", Form5->Label3}, {"board", Form1->Label9}, {"verdict", Form1->Label7}};
+    for (Label* caption : Form5->findChildren<Label*>())
+        if (caption->text() == QLatin1String("Score"))
+            labels.insert(QStringLiteral("score caption"), caption);
+    Label* shown = labels.value(label);
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), text);
+    QVERIFY(shown->accessibleName().isEmpty());
+
+    QAccessibleInterface* iface = Of(shown);
+    QCOMPARE(iface->role(), QAccessible::StaticText);
+    QCOMPARE(iface->state().invisible, !read);
+    if (read)
+        QCOMPARE(NameOf(iface), text);
+    QStringList texts;
+    CollectTexts(Of(shown->window()), texts);
+    QVERIFY2(texts.contains(text) == read, qPrintable(texts.join(QLatin1Char('|'))));
+}
+
+// " Your Best Score! " stands on the sheet only after a new best; the sheet's reading says it only then. Each
+// opening is read once, with the values of that run.
+void AccessibilityTest::theBestScoreNoteIsReadOnlyWhenItShows()
+{
+    const QString note = QStringLiteral("Your Best Score!");
+    for (const QString& score : {QStringLiteral("1234"), QStringLiteral("1000")}) {
+        Form5->Label2->setText(score);
+        Form5->Label15->setText(QStringLiteral("30"));
+        Seen().clear();
+        Form5->show();
+        const bool best = score == QLatin1String("1234"); // the first score is a new best, the second is not
+        QCOMPARE(Form5->Label1->isVisible(), best);
+        QStringList readings;
+        for (const SeenEvent& e : Seen())
+            if (e.Type == QAccessible::ObjectShow && e.Role == QAccessible::Notification)
+                readings << e.Name;
+        QCOMPARE(readings.size(), 1);
+        QVERIFY2(readings.first().contains(score), qPrintable(readings.first()));
+        QVERIFY2(readings.first().contains(note) == best, qPrintable(readings.first()));
+        Form5->Button1->click();
+    }
+    QVERIFY2(dialogs.Events.isEmpty(), qPrintable(dialogs.Events.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(AccessibilityTest)
