@@ -591,6 +591,8 @@ void UiLayerTest::editBoxSelectsItsTextOnEntryButNotOnAClick_data()
         for (const char* way : {"Tab", "code", "window activation"})
             QTest::addRow("%s, %s", kind, way) << upper << QString::fromLatin1(way) << typed;
         QTest::addRow("%s, click", kind) << upper << QStringLiteral("click") << QStringLiteral("PSE INPUT") + typed;
+        QTest::addRow("%s, right click", kind)
+            << upper << QStringLiteral("right click") << QStringLiteral("PSE INPUT") + typed;
     }
 }
 
@@ -607,6 +609,7 @@ void UiLayerTest::editBoxSelectsItsTextOnEntryButNotOnAClick()
     edit->setText(QStringLiteral("PSE INPUT"));
     form->ok->setFocus();
     QVERIFY(!edit->hasSelectedText());
+    QSignalSpy selections(edit, &QLineEdit::selectionChanged);
 
     if (way == "Tab") {
         QWidget* neighbour = upperCase ? static_cast<QWidget*>(form->ok) : form->close;
@@ -624,10 +627,17 @@ void UiLayerTest::editBoxSelectsItsTextOnEntryButNotOnAClick()
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     } else {
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+        QTest::mouseClick(edit, way == "click" ? Qt::LeftButton : Qt::RightButton, {},
+                          QPoint(edit->width() - 4, edit->height() / 2));
+        if (QWidget* menu = QApplication::activePopupWidget()) // the box's own menu, after a right click
+            menu->close();
     }
+    const bool click = way.endsWith(QLatin1String("click"));
     QCOMPARE(QApplication::focusWidget(), edit);
-    QCOMPARE(edit->selectedText(), way == "click" ? QString() : QStringLiteral("PSE INPUT"));
+    QCOMPARE(edit->selectedText(), click ? QString() : QStringLiteral("PSE INPUT"));
+    // Not even for a moment: a screen reader speaks every change of the selection.
+    if (click)
+        QCOMPARE(selections.count(), 0);
     QTest::keyClicks(edit, QStringLiteral("jh1abc"));
     QCOMPARE(edit->text(), after);
 }

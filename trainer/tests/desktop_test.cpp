@@ -1,6 +1,6 @@
 // The windows on a real X server under a real window manager (Xvfb and openbox, started by the test itself):
-// what the window manager is told of each window, and what a user's click on a locked main window does.
-// Skipped (exit code 77) where Xvfb or openbox is missing.
+// what the window manager is told of each window, and what a user's click on a locked main window and into an edit
+// box does. Skipped (exit code 77) where Xvfb or openbox is missing.
 #include "about_box.h"
 #include "communication_room.h"
 #include "display_server_session.h"
@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -95,12 +96,13 @@ public:
         return active.isEmpty() ? xcb_window_t(XCB_NONE) : active.first();
     }
 
-    void Click(QPoint at)
+    // Button 1 is the left button, 3 the right one.
+    void Click(QPoint at, uint8_t button = 1)
     {
         xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, Root(), static_cast<int16_t>(at.x()),
                             static_cast<int16_t>(at.y()), 0);
-        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(connection_);
     }
 
@@ -139,6 +141,8 @@ private slots:
     void clickOnTheLockedMainWindowLeavesTheLockOnTop_data();
     void clickOnTheLockedMainWindowLeavesTheLockOnTop();
     void windowOpensWhereItOpensLater();
+    void clickIntoAnEditBoxPlacesTheCursorWithoutSelecting_data();
+    void clickIntoAnEditBoxPlacesTheCursorWithoutSelecting();
 
 private:
     std::unique_ptr<WindowTestFolder> folder;
@@ -231,6 +235,51 @@ void DesktopTest::windowOpensWhereItOpensLater()
         const QPoint offset = frames[0].center() - Form1->frameGeometry().center();
         QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1, qPrintable(name));
     }
+}
+
+void DesktopTest::clickIntoAnEditBoxPlacesTheCursorWithoutSelecting_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("fromAnotherWindow");
+    QTest::newRow("click") << 1 << false;
+    QTest::newRow("right click") << 3 << false;
+    QTest::newRow("click from another window") << 1 << true;
+}
+
+// A click into the own call sign box, with the focus in the answer box or in another window, places the cursor
+// where it lands (here after the text) and selects nothing, not even for a moment; a right click opens the
+// box's menu and leaves the cursor where it was. The next key adds to the text.
+void DesktopTest::clickIntoAnEditBoxPlacesTheCursorWithoutSelecting()
+{
+    QFETCH(int, button);
+    QFETCH(bool, fromAnotherWindow);
+    QVERIFY(x.Ok());
+    UpperCaseEdit* box = Form1->Edit2;
+    box->setText(QStringLiteral("JA1ZZZ"));
+    Form1->Edit1->setFocus();
+    QVERIFY(Form1->Edit1->hasFocus());
+    if (fromAnotherWindow) {
+        Form2->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form2));
+    }
+    Settle(100);
+    QSignalSpy selections(box, &QLineEdit::selectionChanged);
+
+    x.Click(box->mapToGlobal(QPoint(box->width() - 4, box->height() / 2)), static_cast<uint8_t>(button));
+    Settle();
+    if (button == 3) {
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        menu->close();
+        Settle(100);
+    }
+    QCOMPARE(QApplication::activeWindow(), Form1);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->selectedText(), QString());
+    QCOMPARE(selections.count(), 0);
+    QTest::keyClicks(box, QStringLiteral("p"));
+    QCOMPARE(box->text(), QStringLiteral("JA1ZZZP"));
+    Form2->close();
 }
 
 namespace {
