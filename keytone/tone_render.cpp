@@ -345,7 +345,9 @@ void AddNoise(std::uint8_t* buffer, std::uint64_t count, double percentage, int 
     if (span <= 0) {
         return;
     }
-    // The C library generator of the original platform, seeded anew for every sample.
+    // A linear congruential generator (multiplier 214013, increment 2531011, bits 16 to 30 out) of our own,
+    // not rand(), whose sequence differs between C libraries: a seed gives the same noise on every system.
+    // Its state is seeded anew for every sample.
     std::uint32_t state = static_cast<std::uint32_t>(seed);
     for (std::uint64_t i = 0; i < count; ++i) {
         const int random = static_cast<int>(((state * 214013u + 2531011u) >> 16) & 0x7FFFu);

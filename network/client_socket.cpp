@@ -160,7 +160,8 @@ void TClientSocket::TryNextAddress(int attempt)
     auto* socket = new QTcpSocket(this);
     // Bytes not yet handed over stay with the server, not in memory, while an event is held back.
     socket->setReadBufferSize(ReadBufferLimit);
-    // The requests name their targets in full, and the server has always been reached directly.
+    // The requests name their targets in full and go straight to the score server: a proxy the desktop names
+    // for other programs is not asked.
     socket->setProxy(QNetworkProxy::NoProxy);
     attempts_ << socket;
     // Taken at once: the connection's next signals (a reset that follows straight away) must find their
@@ -208,7 +209,8 @@ void TClientSocket::AttemptConnected(int attempt, QTcpSocket* socket)
     socket_ = socket;
     socket->disconnect(this);
     stateDescriptor_ = fcntl(static_cast<int>(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
-    // Queued, as the old socket's window messages were: each handler ends before the next event starts.
+    // Queued, so that the handlers run from the event loop, never inside Qt's own socket code: each handler
+    // ends before the next event starts.
     const auto queued = Qt::QueuedConnection;
     connect(
         socket, &QTcpSocket::readyRead, this, [this, attempt] { Deliver([=, this] { ReadyRead(attempt); }); }, queued);

@@ -25,7 +25,7 @@ enum class SocketErrorEvent
 };
 
 // A non-blocking client socket to the score server (ScoreServerAddress(), read at every Open), over
-// QTcpSocket and QHostInfo, raising the events of the old class library's client socket on the GUI thread:
+// QTcpSocket and QHostInfo, raising these events on the GUI thread for the window that owns it:
 //   Connecting  just before the connection attempt, once the host name is resolved;
 //   Connect     the connection is up;
 //   Write       right after Connect, once per connection: the socket can be written to;

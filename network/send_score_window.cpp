@@ -26,8 +26,9 @@ namespace {
 const QString ConnectingText = QStringLiteral("Connecting..");
 const QString ConnectionFailedText = QStringLiteral("Connection Failed.");
 
-// The old library's system colours: a cleared banner takes the face of the buttons, the verdict that did
-// not improve the record the colour of an active title bar, for which the selection colour stands in.
+// Colours of the desktop's palette: a cleared banner takes the face of the buttons, the verdict that did
+// not improve the record the colour of an active title bar, for which the palette's selection colour stands
+// in (the palette has no title-bar colour).
 QColor ButtonFaceColor()
 {
     return QApplication::palette().color(QPalette::Button);

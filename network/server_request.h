@@ -9,7 +9,7 @@
 #include <optional>
 
 // The score server's scripts. Every request names its target in full ("http://" + host + path), as a proxy
-// request does; the server has always been reached that way.
+// request does; the score server takes its requests in that form.
 inline const QString ScoreUploadPath = QStringLiteral("/cgi-bin/zrt/cw_velmo3.cgi");
 inline const QString MonthlyUploadPath = QStringLiteral("/cgi-bin/zrt/cw_velmo_mon.cgi");
 inline const QString MonthlyRankingPath = QStringLiteral("/cgi-bin/zrt/cw_velmo_mon.cgi");

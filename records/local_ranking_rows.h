@@ -11,8 +11,8 @@
 // fixed-column row such as '1    QQ1ABC    123456   45    2011/03/15   Official' (then blanks): rank from
 // character 1, call from 6, points from 16, max WPM from 25, date from 31, list name from 44.
 
-// How many characters of a line are searched for its field commas: the 20 ranking has always looked at
-// fewer than the others, and its rows keep that look.
+// How many characters of a line are searched for its field commas: the 20 ranking looks at fewer than the
+// others, which decides where a long field is cut in its rows.
 constexpr int Ranking20CommaSearch = 40;
 constexpr int Ranking50CommaSearch = 50;
 constexpr int MonthlyCommaSearch = 50;
@@ -21,8 +21,8 @@ constexpr int MonthlyCommaSearch = 50;
 // 7) characters when none of them is a comma. Points of eight digits or more thus rank by their first seven.
 QString PointsKey(const QString& line);
 
-// The lines by their keys as integers, highest first, with the exchange sort that has always decided the
-// order of ties (A 500, B 500, C 700 gives C, B, A). Each key is converted once; a single line converts
+// The lines by their keys as integers, highest first, with an exchange sort, which decides the order of
+// ties (A 500, B 500, C 700 gives C, B, A). Each key is converted once; a single line converts
 // none. Two or more lines raise ConvertError for the first key that is no decimal integer.
 QStringList SortByPoints(const QStringList& lines);
 

@@ -1,7 +1,7 @@
 #ifndef TRAINER_PROGRAM_H
 #define TRAINER_PROGRAM_H
 
-// Creates the thirteen windows into Form1 .. Form13, in the order the program has always created them:
+// Creates the thirteen windows into Form1 .. Form13, in this order:
 // the main window first (its creation reads the settings and sets the sampling rate before any other
 // window exists), then the about box, the local rankings 20 and 50, the score sheet, the ranking clear
 // window, the options, send score, the network rankings 20 and 50, the communication room, the network

@@ -521,7 +521,7 @@ Picture PictureOfControls()
     QApplication::processEvents();
     const auto* overflow = bar->findChild<QToolButton*>();
     QImage image = window.grab().toImage();
-    // The group boxes are drawn as the old library drew them, not as the platform does (their own test is with
+    // The group boxes are drawn by the program's own style, not as the platform does (their own test is with
     // the windows).
     QPainter painter(&image);
     for (const QGroupBox* box : window.findChildren<QGroupBox*>())

@@ -3,7 +3,7 @@
 
 #include <QPushButton>
 
-// The old library's standard button kinds and the key roles they carry in their window:
+// The standard button kinds of the program's windows and the key roles they carry in their window:
 // Ok     the window's default button: Enter presses it, unless the focus is on another push button,
 //        which Enter then presses;
 // Cancel the window's cancel button: Esc presses it;
@@ -36,7 +36,7 @@ private:
     ButtonKind kind_;
 };
 
-// A push button: Enter presses it while it has the focus, as with every button of the old library.
+// A push button: Enter presses it while it has the focus, like every other button of the program's windows.
 class Button : public QPushButton
 {
     Q_OBJECT

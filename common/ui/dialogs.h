@@ -16,7 +16,7 @@ class QWidget;
 void ShowMessage(const QString& text);
 
 // The standard error box for a failure that ends a handler. A period is added to a message that does not
-// end in one, as the old class library did.
+// end in one, so that every error box reads as a sentence.
 void ShowErrorBox(const QString& message);
 
 void Beep();
@@ -26,7 +26,8 @@ void Beep();
 // when the user cancelled.
 QString OpenFileDialog(QWidget* parent, const QString& filter, const QString& initialFolder);
 
-// Blocks the calling (GUI) thread, as the old Sleep did.
+// Blocks the calling (GUI) thread for that long: keys and other events that arrive meanwhile are handled
+// only after it returns.
 void Sleep(int milliseconds);
 
 // The message box, the error box and the file-open dialog each wait in an event loop of their own, so other

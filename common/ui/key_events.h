@@ -9,7 +9,7 @@
 class QKeyEvent;
 class QWidget;
 
-// Key handlers in the old class library's form, installed on one control:
+// Key handlers of the program's windows, each installed on one control:
 //
 //     void Edit1KeyPress(QChar& Key);                                      // the typed character
 //     void Edit1KeyDown(int& Key, Qt::KeyboardModifiers Shift);            // Qt::Key code

@@ -6,7 +6,7 @@
 #include <QFontMetricsF>
 #include <QString>
 
-// Fonts by pixel height and the named colours of the old class library. Arial and Courier are found
+// Fonts by pixel height and the named colours of the program's windows. Arial and Courier are found
 // through fontconfig (Liberation Sans and Liberation Mono stand in for them).
 
 enum FontStyle
@@ -31,10 +31,10 @@ inline QFont ArialFont(int pixels = 12, int style = Plain)
     return PixelFont(QStringLiteral("Arial"), pixels, style);
 }
 
-// The fixed-pitch font of the list and edit boxes. Courier of 16 pixels has always had a 9-pixel cell, and
-// the lists' column headers stand over that pitch; a scalable mono face (0.6 em wide) is 9.6 pixels wide at
-// 16 pixels and would drift right of the headers by a character every 15. So the size comes down until one
-// character is as wide as the old cell (15 pixels for Liberation Mono, exactly 9).
+// The fixed-pitch font of the list and edit boxes. The lists' column headers stand over a 9-pixel pitch for
+// Courier of 16 pixels; a scalable mono face (0.6 em wide) is 9.6 pixels wide at 16 pixels and would drift
+// right of the headers by a character every 15. So the size comes down until one character is as wide as
+// that cell (15 pixels for Liberation Mono, exactly 9).
 inline QFont CourierFont(int pixels = 16, int style = Plain)
 {
     QFont font = PixelFont(QStringLiteral("Courier"), pixels, style);

@@ -91,7 +91,7 @@ SelectOnEntry* SelectOnEntryFilter()
     return filter;
 }
 
-// A group box laid out as the old library does: its controls are placed from its outer edge, the frame
+// A group box laid out for the windows' fixed coordinates: its controls are placed from its outer edge, the frame
 // runs through the middle of the first text line, and the title stands on the frame at x 8, in the room one
 // text line takes. A checkable box keeps the platform's layout (it has a check box in its title).
 bool OldLibraryGroupBox(const QStyleOptionComplex* option)
@@ -155,8 +155,8 @@ public:
         painter->save();
         if (!title.isEmpty())
             painter->setClipRegion(QRegion(box.rect).subtracted(QRegion(title)));
-        // The etched frame of two lines, the old library's own; the platform styles draw theirs at their own
-        // height, below the title.
+        // An etched frame of two lines through the middle of the title; the platform styles draw theirs at
+        // their own height, below the title, where it would cut through controls placed from the box's edge.
         qDrawShadeRect(painter, frame, box.palette, true, 1, 0);
         painter->restore();
         if (!title.isEmpty()) {

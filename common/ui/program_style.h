@@ -1,8 +1,8 @@
 #ifndef COMMON_UI_PROGRAM_STYLE_H
 #define COMMON_UI_PROGRAM_STYLE_H
 
-// The style of every window: the platform's own widget style, with the group boxes and the edit boxes of the
-// old class library (group-box frames and titles where its coordinates expect them; edit boxes that select
+// The style of every window: the platform's own widget style, with group boxes and edit boxes of the program's
+// own (group-box frames and titles where the windows' fixed coordinates expect them; edit boxes that select
 // their text on entry), and one piece of start-up work put off. A menu bar makes its overflow button at once and asks
 // the style for that button's icon, and reading the icon's picture loads every image-format plugin (a few milliseconds,
 // while the main window is being built). The windows are fixed in size and their menus fit, so the button does not

@@ -99,7 +99,8 @@ void RadioGroup::resizeEvent(QResizeEvent* event)
     Arrange();
 }
 
-// The items share the height under the caption evenly, as the old control laid them out.
+// The items share the height under the caption evenly, so that each stands where the window's fixed layout
+// expects it, whatever the font.
 void RadioGroup::Arrange()
 {
     if (buttons_.isEmpty())

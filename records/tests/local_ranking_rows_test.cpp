@@ -131,7 +131,7 @@ TEST(SortByPoints, KeyThatIsNoNumberFailsOnceCompared)
 }
 
 namespace {
-// The exchange sort as it has always been written: both keys converted at every comparison.
+// The exchange sort written plainly, both keys converted at every comparison: the oracle of the kept keys.
 QStringList SortByPointsPerComparison(const QStringList& lines)
 {
     QStringList sorted = lines;
