@@ -32,17 +32,34 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
+// A property's 32-bit values are asked for this many at a time, up to the bound: a window manager lists some
+// hundred hints in _NET_SUPPORTED (openbox 85), and a list of any length costs a few round trips at most.
+constexpr uint32_t PropertyPiece = 256;
+constexpr uint32_t PropertyValuesRead = 16 * PropertyPiece;
+
+// The property's values when it holds 32-bit values of that type (the first PropertyValuesRead of them),
+// else none.
 std::vector<uint32_t> CardinalsOrAtoms(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                        xcb_atom_t type)
 {
     std::vector<uint32_t> values;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 64), nullptr);
-    if (reply && reply->format == 32 && reply->type == type) {
+    while (values.size() < PropertyValuesRead) {
+        const auto offset = static_cast<uint32_t>(values.size());
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, type, offset, PropertyPiece), nullptr);
+        if (!reply || reply->format != 32 || reply->type != type) {
+            // Absent, of another kind, or replaced by one between two pieces.
+            std::free(reply);
+            return {};
+        }
         const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        const int count = xcb_get_property_value_length(reply) / 4;
+        values.insert(values.end(), data, data + count);
+        const bool more = reply->bytes_after > 0 && count > 0;
+        std::free(reply);
+        if (!more)
+            break;
     }
-    std::free(reply);
     return values;
 }
 

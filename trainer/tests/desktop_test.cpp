@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -96,6 +97,18 @@ public:
         return active.isEmpty() ? xcb_window_t(XCB_NONE) : active.first();
     }
 
+    // Replaces the property with atoms, and waits until the server has done so: the program asks it on a
+    // connection of its own.
+    bool SetAtoms(xcb_window_t window, const char* property, const QList<uint32_t>& atoms)
+    {
+        xcb_generic_error_t* error = xcb_request_check(
+            connection_,
+            xcb_change_property_checked(connection_, XCB_PROP_MODE_REPLACE, window, Atom(property), XCB_ATOM_ATOM, 32,
+                                        static_cast<uint32_t>(atoms.size()), atoms.constData()));
+        std::free(error);
+        return error == nullptr;
+    }
+
     // Button 1 is the left button, 3 the right one.
     void Click(QPoint at, uint8_t button = 1)
     {
@@ -140,6 +153,7 @@ private slots:
     void everyOtherWindowIsADialogTransientForTheMainWindow();
     void clickOnTheLockedMainWindowLeavesTheLockOnTop_data();
     void clickOnTheLockedMainWindowLeavesTheLockOnTop();
+    void windowOpensWhereItOpensLater_data();
     void windowOpensWhereItOpensLater();
     void clickIntoAnEditBoxPlacesTheCursorWithoutSelecting_data();
     void clickIntoAnEditBoxPlacesTheCursorWithoutSelecting();
@@ -212,8 +226,34 @@ void DesktopTest::clickOnTheLockedMainWindowLeavesTheLockOnTop()
     QVERIFY(Form1->isEnabled());
 }
 
+void DesktopTest::windowOpensWhereItOpensLater_data()
+{
+    // Where the window manager lists _NET_REQUEST_FRAME_EXTENTS among the hints it knows (_NET_SUPPORTED):
+    // the frame is asked for before the first opening only when the program finds it there.
+    QTest::addColumn<int>("hintAt");     // -1: where openbox lists it (62nd of 85)
+    QTest::addColumn<int>("listLength"); // the other hints repeated to fill it
+    QTest::newRow("openbox's own hint list") << -1 << 0;
+    QTest::newRow("hint 100th of 300") << 99 << 300;
+    QTest::newRow("hint last of 3000") << 2999 << 3000;
+}
+
 void DesktopTest::windowOpensWhereItOpensLater()
 {
+    QFETCH(int, hintAt);
+    QFETCH(int, listLength);
+    const uint32_t hint = x.Atom("_NET_REQUEST_FRAME_EXTENTS");
+    const QList<uint32_t> supported = x.Values(x.Root(), "_NET_SUPPORTED");
+    QVERIFY(supported.contains(hint));
+    const auto restore = qScopeGuard([&] { x.SetAtoms(x.Root(), "_NET_SUPPORTED", supported); });
+    if (hintAt >= 0) {
+        QList<uint32_t> others = supported;
+        others.removeAll(hint);
+        QList<uint32_t> hints;
+        while (hints.size() < listLength - 1)
+            hints << others.at(hints.size() % others.size());
+        hints.insert(hintAt, hint);
+        QVERIFY(x.SetAtoms(x.Root(), "_NET_SUPPORTED", hints));
+    }
     for (Form* window : QList<Form*>{Form8, Form5, Form2}) {
         const QString name = QString::fromLatin1(window->metaObject()->className());
         QList<QRect> frames;
