@@ -20,7 +20,8 @@
 #include <QTimer>
 
 // A ranking file or run log that fails ends the key handler here through its guard: what follows stays
-// undone, so the counters keep the finished run until Stop clears them.
+// undone, so the counters keep the finished run until Stop clears them, or until the next GO or answer
+// runs this again (RunReachedLimit), which writes a ranking line already written only once.
 void TForm1::EndOfRun()
 {
     // The keyer's refusal is not the user's concern at this point: the run is over either way.
@@ -56,7 +57,10 @@ void TForm1::EndOfRun()
     // The sheet's show keeps a new best score before the ranking line is written.
     Form5->show();
 
-    AppendLocalRankingEntry(runMode, Run.RunScore, Run.MaxSpeed, ownCall, ListFile);
+    if (!Run.RankingEntrySaved) {
+        AppendLocalRankingEntry(runMode, Run.RunScore, Run.MaxSpeed, ownCall, ListFile);
+        Run.RankingEntrySaved = true;
+    }
     SaveRunLog(SaveLogsOn, ownCall, ListBox1->Items());
 
     SetPracticeBSettingsEnabled(true);

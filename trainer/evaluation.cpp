@@ -203,6 +203,6 @@ Evaluated EvaluateAnswer(const RunState& before, RunMode mode, bool officialList
 
     if (ExtendsPerfectRun(run, mode))
         run.AnswerCount -= 1;
-    view.RunEnds = run.AnswerCount == run.QsoLimit;
+    view.RunEnds = RunReachedLimit(run);
     return result;
 }

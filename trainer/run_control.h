@@ -15,7 +15,7 @@
 //          if (auto error = CallStarted(run, result)) { Stop; show *error in red in the own call box; }
 //   Stop:  StopRun(run) for the run's values.
 //   Poll:  FwMark(...) for the two "FW" labels while GetState reads 1.
-//   Mode:  ClearRunCounters(run) (run_state.h).
+//   Mode:  ClearRunCounters(run) (run_state.h), and QsoIndex := 0 for a run whose end failed at a save.
 
 // GO's start of every call: a run's first call (QsoIndex 0) restarts at 25 WPM; the QSO count of the
 // Practice B arrows and the mode's QSO limit are taken anew. True at a run's first call, when the handler

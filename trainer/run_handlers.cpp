@@ -122,6 +122,12 @@ void TForm1::SetFwMarks(const QString& mark)
 void TForm1::Button1Click()
 {
     Form5->close();
+    // A finished run whose end failed at a save ends now, its saves tried again (the sheet's show with them):
+    // it never goes on past its limit.
+    if (RunReachedLimit(Run)) {
+        EndOfRun();
+        return;
+    }
     SetPracticeBSettingsEnabled(false);
     Edit1->setEnabled(true);
     Edit2->setEnabled(false);
@@ -200,6 +206,9 @@ void TForm1::RadioGroup1Click()
     if (Ready)
         Form5->close();
     ResetBoard();
+    // The selector is enabled during a run only when the run's end failed at a save: the board it showed is
+    // gone, and the next GO starts a run of the new mode.
+    Run.QsoIndex = 0;
     if (Ready)
         Edit1->setFocus();
 }
@@ -224,6 +233,11 @@ void TForm1::Edit1KeyPress(QChar& Key)
     case AnswerKey::Evaluate:
         Key = QChar();
         break;
+    }
+    // The answer of a run that has already reached its limit is not graded: GO ends the run.
+    if (RunReachedLimit(Run)) {
+        Button1Click();
+        return;
     }
     const Evaluated evaluated = EvaluateAnswer(Run, ModeOf(*this), OfficialList, Edit1->text());
     Run = evaluated.Run;

@@ -11,4 +11,10 @@ void ClearRunCounters(RunState& run)
     run.Combo = 0;
     run.MaxCombo = 0;
     run.MaxSpeed = 0;
+    run.RankingEntrySaved = false;
+}
+
+bool RunReachedLimit(const RunState& run)
+{
+    return run.QsoIndex > 0 && run.AnswerCount >= run.QsoLimit;
 }

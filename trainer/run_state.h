@@ -29,10 +29,15 @@ struct RunState
     int MaxSpeed = 0;
     int ToneVolume = 0;
     int PracticeBQsos = 0;
+    bool RankingEntrySaved = false; // the end of the run has written its ranking line
 };
 
-// AnswerCount, RunScore, the four word counts, Combo, MaxCombo and MaxSpeed back to 0: what a mode change
-// clears, and what Stop and the end of a run clear besides QsoIndex.
+// Whether the run's answers have reached its QSO limit: the run is over. It is still open only when its end
+// stopped at a save that failed; the next GO or answer then ends it again, trying the saves anew.
+bool RunReachedLimit(const RunState& run);
+
+// AnswerCount, RunScore, the four word counts, Combo, MaxCombo and MaxSpeed back to 0, and no ranking line
+// written: what a mode change, Stop and the end of a run clear besides QsoIndex.
 void ClearRunCounters(RunState& run);
 
 #endif

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <functional>
 
 namespace {
 const QStringList RunRows = {
@@ -93,10 +94,8 @@ QString NotIn(const QString& call)
 }
 
 // A Trial (20QSOs) run on the built-in list with logs on, played through the answer box from its first
-// Enter. Greats raise the speed by 2, so-so lowers it by 2, Terrible by 4: calls 1-4 Great from 25 WPM,
-// call 5 so-so at 33, calls 6-9 Great from 31, call 10 Terrible at 39, calls 11-19 Great from 35 to 51,
-// call 20 Bad at 53.
-void PlayTrial20Run()
+// Enter: `calls` calls, each answered with what `answerOf` makes of the call number and the true call.
+void PlayTrial20(int calls, const std::function<QString(int, const QString&)>& answerOf)
 {
     TForm1* f = Form1;
     f->RadioGroup1->SetItemIndex(2);
@@ -106,19 +105,33 @@ void PlayTrial20Run()
 
     QTest::keyClick(f->Edit1, Qt::Key_Return);
     QCOMPARE(f->Run.QsoIndex, 1);
-    for (int call = 1; call <= 20; ++call) {
-        const QString trueCall = f->Run.TrueCall;
-        QString answer = trueCall;
-        if (call == 5)
-            answer = trueCall.chopped(1) + NotIn(trueCall);
-        else if (call == 10)
-            answer.clear();
-        else if (call == 20)
-            answer = trueCall.left(2) + NotIn(trueCall) + NotIn(trueCall);
-        QTest::keyClicks(f->Edit1, answer);
+    for (int call = 1; call <= calls; ++call) {
+        QTest::keyClicks(f->Edit1, answerOf(call, f->Run.TrueCall));
         QTest::keyClick(f->Edit1, Qt::Key_Return);
         QCOMPARE(f->ListBox1->count(), 2 * call);
     }
+}
+
+// Greats raise the speed by 2, so-so lowers it by 2, Terrible by 4: calls 1-4 Great from 25 WPM, call 5
+// so-so at 33, calls 6-9 Great from 31, call 10 Terrible at 39, calls 11-19 Great from 35 to 51, call 20
+// Bad at 53.
+void PlayTrial20Run()
+{
+    PlayTrial20(20, [](int call, const QString& trueCall) {
+        if (call == 5)
+            return trueCall.chopped(1) + NotIn(trueCall);
+        if (call == 10)
+            return QString();
+        if (call == 20)
+            return trueCall.left(2) + NotIn(trueCall) + NotIn(trueCall);
+        return trueCall;
+    });
+}
+
+// Calls 1-22 Great from 25 WPM, past the limit of 20; call 23 Terrible at 69 ends the run.
+void PlayPerfectTrial20RunPastItsLimit()
+{
+    PlayTrial20(23, [](int call, const QString& trueCall) { return call < 23 ? trueCall : QString(); });
 }
 
 // The key handler's guard, which the end of a run runs inside.
@@ -161,6 +174,9 @@ private slots:
     void callSignStartingWithAColonNamesPlainFiles();
     void fullDiskLosesNoRecord_data();
     void fullDiskLosesNoRecord();
+    void failedEndEndsTheRunAtTheNextAnswer_data();
+    void failedEndEndsTheRunAtTheNextAnswer();
+    void modeChangeAfterAFailedEndStartsAFreshRun();
 
 private:
     std::unique_ptr<WindowTestFolder> folder;
@@ -507,6 +523,113 @@ void EndOfRunTest::fullDiskLosesNoRecord()
     QVERIFY(!Form5->Label1->isVisibleTo(Form5));
     QCOMPARE(folder->Read(QStringLiteral("20.txt")), ranking);
     QCOMPARE(FilesHere(), (QStringList{"20.txt", "MASTER.spc", "cw_velmo.ini"}));
+}
+
+void EndOfRunTest::failedEndEndsTheRunAtTheNextAnswer_data()
+{
+    QTest::addColumn<bool>("fullDisk"); // else only the run log fails: the ranking line is written
+    QTest::addColumn<bool>("perfect");  // a perfect run past its limit, ended by call 23
+    QTest::addColumn<bool>("enter");    // the next command: Enter in the answer box, else GO
+    QTest::newRow("full disk, then Enter") << true << false << true;
+    QTest::newRow("full disk, then GO") << true << false << false;
+    QTest::newRow("run log, then Enter") << false << false << true;
+    QTest::newRow("perfect run past its limit, full disk, then Enter") << true << true << true;
+}
+
+// A run whose end failed at a save keeps its figures (it is not reset) until the user acts again: the next
+// Enter or GO, with the disk freed meanwhile, ends it with the score sheet and every record, keys no call of
+// its own and adds no answer; the GO after that starts a new run at 25 WPM.
+void EndOfRunTest::failedEndEndsTheRunAtTheNextAnswer()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(bool, perfect);
+    QFETCH(bool, enter);
+    TForm1* f = Form1;
+    const QString log = fullDisk ? QStringLiteral("QQ1ABC1.log") : QStringLiteral("QQ1ABC1000.log");
+    if (fullDisk) {
+        FailSaveStepForTesting(SaveStep::Write, ENOSPC);
+    } else {
+        for (int n = 1; n <= 999; ++n)
+            folder->Write(QStringLiteral("QQ1ABC%1.log").arg(n), "old\r\n");
+        QVERIFY(QDir().mkdir(log));
+    }
+    dialogs.Clear();
+    if (perfect)
+        PlayPerfectTrial20RunPastItsLimit();
+    else
+        PlayTrial20Run();
+    FailSaveStepForTesting(SaveStep::Write, 0);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!dialogs.Errors.isEmpty());
+    const int calls = perfect ? 23 : 20;
+    QCOMPARE(f->Run.QsoIndex, calls);
+    const QString score = QString::number(f->Run.RunScore);
+    const QByteArray line =
+        (score + ",2011/03/15,QQ1ABC/P," + QString::number(f->Run.MaxSpeed) + ",Official,\r\n").toLatin1();
+    QCOMPARE(folder->Read(QStringLiteral("20.txt")), fullDisk ? QByteArray() : line);
+    const QStringList rows = f->ListBox1->Items();
+    const int greats = f->Run.GreatCount;
+    // The space comes back.
+    if (!fullDisk)
+        QVERIFY(QDir().rmdir(log));
+
+    FakeKeytoneReset();
+    dialogs.Clear();
+    if (enter) {
+        QTest::keyClicks(f->Edit1, QStringLiteral("QQ1"));
+        QTest::keyClick(f->Edit1, Qt::Key_Return);
+    } else {
+        f->Button1->click();
+    }
+
+    QCOMPARE(dialogs.Errors, QStringList());
+    const std::vector<KeytoneCall> starts = FakeKeytoneCallsOf("StartCW");
+    QCOMPARE(starts.size(), size_t(1));
+    QCOMPARE(starts[0].Text, std::string("[AR] "));
+    QCOMPARE(f->ListBox1->Items(), rows);
+    QVERIFY(Form5->isVisible());
+    QCOMPARE(Form5->Label2->text(), score);
+    QCOMPARE(Form5->Label4->text(), QString::number(greats));
+    QCOMPARE(folder->Read(QStringLiteral("20.txt")), line);
+    QCOMPARE(StoredBestScore(LoadLines(QStringLiteral("QQ1ABC20.zrt"))), score.toInt());
+    QCOMPARE(folder->Read(log), rows.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+    QCOMPARE(f->Run.QsoIndex, 0);
+    QVERIFY(f->UpDown2->isEnabledTo(f));
+
+    f->Edit1->clear();
+    FakeKeytoneReset();
+    f->Button1->click();
+    QCOMPARE(f->Run.QsoIndex, 1);
+    QCOMPARE(f->ListBox1->count(), 0);
+    const std::vector<KeytoneCall> firstCall = FakeKeytoneCallsOf("StartCW");
+    QCOMPARE(firstCall.size(), size_t(1));
+    QCOMPARE(firstCall[0].Arguments.at(2), 125);
+}
+
+// The mode selector is enabled again before the saves: choosing another mode after a failed end empties the
+// board as it always does, and the next GO starts a run of that mode at 25 WPM from call 1.
+void EndOfRunTest::modeChangeAfterAFailedEndStartsAFreshRun()
+{
+    TForm1* f = Form1;
+    FailSaveStepForTesting(SaveStep::Write, ENOSPC);
+    PlayTrial20Run();
+    FailSaveStepForTesting(SaveStep::Write, 0);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(f->Run.QsoIndex, 20);
+    QVERIFY(f->RadioGroup1->isEnabledTo(f));
+
+    f->RadioGroup1->SetItemIndex(3);
+    FakeKeytoneReset();
+    f->Button1->click();
+
+    QCOMPARE(f->Run.QsoIndex, 1);
+    QCOMPARE(f->Run.QsoLimit, 50);
+    QCOMPARE(f->ListBox1->count(), 0);
+    const std::vector<KeytoneCall> starts = FakeKeytoneCallsOf("StartCW");
+    QCOMPARE(starts.size(), size_t(1));
+    QCOMPARE(starts[0].Arguments.at(2), 125);
 }
 
 QTEST_MAIN(EndOfRunTest)

@@ -197,6 +197,33 @@ TEST_F(WholeRun, Trial20WithOneMissEndsAtItsTwentiethAnswer)
     EXPECT_EQ(run.MaxCombo, 16);
 }
 
+// A run whose end failed at a save is not reset: it has reached its limit (GO ends it again), and an answer
+// evaluated past the limit ends it too, however many came before.
+TEST_F(WholeRun, ARunThatReachedItsLimitEndsAtEveryFurtherAnswer)
+{
+    ASSERT_EQ(Play(
+                  RunMode::Trial20, 5, 25, [](int call) { return call != 4; }, 200),
+              20);
+    EXPECT_TRUE(RunReachedLimit(run));
+    for (int extra = 1; extra <= 2; ++extra) {
+        BeginGo(run, RunMode::Trial20, 5);
+        EXPECT_EQ(CallStarted(run, 1000), std::nullopt);
+        const Evaluated result = EvaluateAnswer(run, RunMode::Trial20, true, "QQ1ABC");
+        EXPECT_TRUE(result.View.RunEnds);
+        run = result.Run;
+    }
+}
+
+// GO goes on with a perfect trial past its limit: it has not reached it.
+TEST_F(WholeRun, APerfectTrialPastItsLimitHasNotReachedIt)
+{
+    EXPECT_EQ(Play(
+                  RunMode::Trial20, 5, 25, [](int) { return true; }, 30),
+              0);
+    EXPECT_EQ(run.QsoIndex, 30);
+    EXPECT_FALSE(RunReachedLimit(run));
+}
+
 TEST_F(WholeRun, PracticeBRunsItsQsoCountFromTheSliderSpeed)
 {
     EXPECT_EQ(Play(
