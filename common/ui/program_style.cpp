@@ -94,7 +94,7 @@ SelectOnEntry* SelectOnEntryFilter()
 // A group box laid out for the windows' fixed coordinates: its controls are placed from its outer edge, the frame
 // runs through the middle of the first text line, and the title stands on the frame at x 8, in the room one
 // text line takes. A checkable box keeps the platform's layout (it has a check box in its title).
-bool OldLibraryGroupBox(const QStyleOptionComplex* option)
+bool FixedLayoutGroupBox(const QStyleOptionComplex* option)
 {
     const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
     return box && !(box->subControls & QStyle::SC_GroupBoxCheckBox);
@@ -136,7 +136,7 @@ public:
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                          const QWidget* widget) const override
     {
-        if (control == CC_GroupBox && OldLibraryGroupBox(option) &&
+        if (control == CC_GroupBox && FixedLayoutGroupBox(option) &&
             (part == SC_GroupBoxFrame || part == SC_GroupBoxLabel || part == SC_GroupBoxContents))
             return GroupBoxPart(*qstyleoption_cast<const QStyleOptionGroupBox*>(option), part);
         return QProxyStyle::subControlRect(control, option, part, widget);
@@ -145,7 +145,7 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
-        if (control != CC_GroupBox || !OldLibraryGroupBox(option)) {
+        if (control != CC_GroupBox || !FixedLayoutGroupBox(option)) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
