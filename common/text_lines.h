@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+
 // 8-bit text on disk and on the wire is CP932 (a superset of ASCII and of Shift-JIS half-width katakana);
 // these two are the only places where it is converted.
 QString FromCp932(const QByteArray& bytes);
@@ -32,8 +34,13 @@ bool IsCp932Character(QChar c);
 QStringList LoadLines(const QString& path);
 
 // Writes every line followed by CR LF. The file is replaced atomically: a temporary file in the same
-// folder is written, synced and closed, each step checked, then renamed over the old one. Any failure
-// removes the temporary file, leaves the old file as it was and raises FileError.
+// folder is written, synced and closed, each step checked, then renamed over the old one, and the folder
+// synced. Any failure removes the temporary file, leaves the old file as it was and raises FileError.
+// - A symbolic link stays a link: the file it leads to is the one replaced.
+// - A file the user may not write is refused (FileError) and stays as it is.
+// - The replacement keeps the old file's permissions, and its owner and group where the process may give them.
+// - A temporary file that a save ended early left behind (the program killed between write and rename) is
+//   named after the file ("20.txt.cw_velmo-<process>-<count>.tmp"); the next save of that file removes it.
 void SaveLines(const QString& path, const QStringList& lines);
 
 bool FileExists(const QString& path);
@@ -44,6 +51,7 @@ bool FileExists(const QString& path);
 // fails).
 enum class SaveStep
 {
+    Access, // the test whether the user may write the file
     Create,
     Write,
     Sync,
@@ -51,5 +59,8 @@ enum class SaveStep
     Rename
 };
 void FailSaveStepForTesting(SaveStep step, int error);
+
+// Makes the system take each write of a save in parts of at most `largest` bytes, as it may (0: whole).
+void TakeWritesInPartsForTesting(std::size_t largest);
 
 #endif

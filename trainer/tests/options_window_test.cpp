@@ -357,6 +357,7 @@ void OptionsWindowTest::saveThatCannotWriteKeepsTheWindowOpen_data()
     QTest::addColumn<int>("step"); // -1: a folder where the file should be
     QTest::addColumn<int>("error");
     QTest::newRow("folder in the way") << -1 << 0;
+    QTest::newRow("settings file the user may not write") << int(SaveStep::Access) << EACCES;
     QTest::newRow("disk full while writing") << int(SaveStep::Write) << ENOSPC;
     QTest::newRow("disk full when synced") << int(SaveStep::Sync) << ENOSPC;
     QTest::newRow("input/output error on close") << int(SaveStep::Close) << EIO;
