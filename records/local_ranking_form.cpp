@@ -1,5 +1,6 @@
 #include "local_ranking_form.h"
 
+#include "local_ranking_rows.h"
 #include "ranking_clear_window.h"
 #include "ui/accessibility.h"
 #include "ui/buttons.h"
@@ -55,12 +56,24 @@ void LocalRankingForm::ShowWithCloseFocused()
     Button1->setFocus();
 }
 
-ClearableRankingForm::ClearableRankingForm(const QString& caption, const QString& title, int rankingKind)
-    : LocalRankingForm(caption, title), rankingKind_(rankingKind)
+ClearableRankingForm::ClearableRankingForm(const QString& caption, const QString& title, int rankingKind,
+                                           int commaSearch)
+    : LocalRankingForm(caption, title), rankingKind_(rankingKind), commaSearch_(commaSearch)
 {
     BitBtn1 = new BitBtn(Client(), QStringLiteral("All Clear"), QRect(410, 8, 81, 25), ButtonKind::Cancel);
     connect(Button1, &QPushButton::clicked, this, Guarded(this, &ClearableRankingForm::Button1Click));
     connect(BitBtn1, &QPushButton::clicked, this, Guarded(this, &ClearableRankingForm::BitBtn1Click));
+}
+
+QString ClearableRankingForm::FileName() const
+{
+    return QString::number(rankingKind_) + QStringLiteral(".txt");
+}
+
+void ClearableRankingForm::FillFromFile()
+{
+    ListBox1->clear();
+    AddRows(BuildLocalRankingRows(FileName(), commaSearch_).Rows);
 }
 
 void ClearableRankingForm::Button1Click()

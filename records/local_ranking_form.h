@@ -42,16 +42,25 @@ class ClearableRankingForm : public LocalRankingForm
     Q_OBJECT
 
 public:
-    // rankingKind: 20 or 50, the file "20.txt" or "50.txt" that "All Clear" asks about.
-    ClearableRankingForm(const QString& caption, const QString& title, int rankingKind);
+    // rankingKind: 20 or 50, the file "20.txt" or "50.txt" that the window shows and "All Clear" asks about;
+    // commaSearch: how many characters of a line its rows search for commas.
+    ClearableRankingForm(const QString& caption, const QString& title, int rankingKind, int commaSearch);
 
     BitBtn* BitBtn1; // "All Clear": the cancel button, so Esc asks too
+
+    // "20.txt" or "50.txt".
+    QString FileName() const;
+
+    // Empties the list and fills it with the rows of the ranking file (created empty when missing). Raises
+    // FileError and ConvertError, leaving the list empty.
+    void FillFromFile();
 
     void Button1Click();
     void BitBtn1Click();
 
 private:
     int rankingKind_;
+    int commaSearch_;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "ranking_clear_window.h"
 
+#include "errors.h"
 #include "local_ranking_20_window.h"
 #include "local_ranking_50_window.h"
 #include "text_lines.h"
@@ -47,11 +48,19 @@ void TForm6::Ask(int rankingKind)
 
 void TForm6::BitBtn1Click()
 {
-    if (askedKind_ == 20)
-        Form3->ListBox1->clear();
-    else
-        Form4->ListBox1->clear();
-    SaveLines(QString::number(askedKind_) + QStringLiteral(".txt"), {});
+    ClearableRankingForm* window = askedKind_ == 20 ? static_cast<ClearableRankingForm*>(Form3) : Form4;
+    try {
+        SaveLines(window->FileName(), {});
+    } catch (const FileError&) {
+        // The file keeps its entries, and the list shows them: filled again from the file, as the ranking
+        // command fills it. What that finds wrong the save's error box already stands for.
+        try {
+            window->FillFromFile();
+        } catch (const CwError&) {
+        }
+        throw;
+    }
+    window->ListBox1->clear();
     // Hidden, not closed: the close event would release the lock before the user has read the message.
     hide();
     Beep();

@@ -563,16 +563,14 @@ void TForm1::Communication2Click()
 void TForm1::N20QSOs1Click()
 {
     RankingKind = 20;
-    Form3->ListBox1->clear();
-    Form3->AddRows(BuildLocalRankingRows(LocalRankingFileName(Trial20ModeIndex), Ranking20CommaSearch).Rows);
+    Form3->FillFromFile();
     Form3->ShowWithCloseFocused();
 }
 
 void TForm1::N50QSOs1Click()
 {
     RankingKind = 50;
-    Form4->ListBox1->clear();
-    Form4->AddRows(BuildLocalRankingRows(LocalRankingFileName(Trial50ModeIndex), Ranking50CommaSearch).Rows);
+    Form4->FillFromFile();
     Form4->ShowWithCloseFocused();
 }
 

@@ -22,6 +22,12 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 const QByteArray ThreeEntries = "300,2011/03/02,QQ1AAA,30,Official,\r\n"
                                 "900,2011/03/09,QQ1BBB,40,MASTER.SPC,\r\n"
@@ -83,6 +89,8 @@ private slots:
     void allClearCancelledLeavesEverything();
     void confirmationKeepsToTheRankingAsked();
     void clearThatCannotBeWrittenKeepsTheQuestionOpen();
+    void failedClearShowsWhatTheFileHolds_data();
+    void failedClearShowsWhatTheFileHolds();
     void columnsStandUnderTheirHeaders_data();
     void columnsStandUnderTheirHeaders();
 
@@ -359,10 +367,95 @@ void LocalRankingWindowsTest::clearThatCannotBeWrittenKeepsTheQuestionOpen()
     QVERIFY(dialogs.Messages.isEmpty());
     QVERIFY(Form6->isVisible());
     QCOMPARE(LockedWindowStates(), QStringLiteral("000000"));
+    // No file holds the ranking: no row is shown.
+    QCOMPARE(Form4->ListBox1->count(), 0);
 
     Form6->BitBtn2->click();
 
     QCOMPARE(LockedWindowStates(), QStringLiteral("111111"));
+}
+
+void LocalRankingWindowsTest::failedClearShowsWhatTheFileHolds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("folder out of inodes") << "inodes";
+    QTest::newRow("file cannot be created") << "create";
+    QTest::newRow("disk full when synced") << "sync";
+    QTest::newRow("entry added since the window was filled") << "added";
+}
+
+// The file keeps every entry when it cannot be emptied, and the list shows them all, as the file holds them
+// now; the question stays open.
+void LocalRankingWindowsTest::failedClearShowsWhatTheFileHolds()
+{
+    QFETCH(QString, how);
+    // Whatever the test's end: the system willing again, the test's folder current, the small file system gone.
+    struct Restore
+    {
+        QString folder = QDir::currentPath();
+        QByteArray mountPoint;
+        ~Restore()
+        {
+            FailSaveStepForTesting(SaveStep::Create, 0);
+            FailSaveStepForTesting(SaveStep::Sync, 0);
+            QDir::setCurrent(folder);
+            if (!mountPoint.isEmpty())
+                ::umount2(mountPoint.constData(), MNT_DETACH);
+        }
+    } restore;
+    if (how == "inodes") {
+        if (::geteuid() != 0)
+            QSKIP("not root: cannot mount a small tmpfs to run out of inodes");
+        const QByteArray point = QFile::encodeName(folder->Path("full"));
+        QVERIFY(QDir().mkpath(folder->Path("full")));
+        if (::mount("cw_velmo_test", point.constData(), "tmpfs", 0, "size=1m,nr_inodes=16") != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here: ") +
+                             QString::fromLocal8Bit(std::strerror(errno))));
+        restore.mountPoint = point;
+        QVERIFY(QDir::setCurrent(folder->Path("full")));
+    }
+    QFile ranking("20.txt");
+    QVERIFY(ranking.open(QIODevice::WriteOnly));
+    QCOMPARE(ranking.write(ThreeEntries), ThreeEntries.size());
+    ranking.close();
+    if (how == "inodes")
+        for (int i = 0; i < 100; ++i) {
+            QFile filler(QStringLiteral("filler%1").arg(i));
+            if (!filler.open(QIODevice::WriteOnly))
+                break;
+        }
+    Open(20);
+    QCOMPARE(Form3->ListBox1->Items(), ThreeRows);
+    Form3->BitBtn1->click();
+    QByteArray held = ThreeEntries;
+    QStringList shown = ThreeRows;
+    if (how == "added") {
+        held += "700,2011/03/20,QQ1DDD,45,Official,\r\n";
+        QVERIFY(ranking.open(QIODevice::Append));
+        ranking.write("700,2011/03/20,QQ1DDD,45,Official,\r\n");
+        ranking.close();
+        const QString blanks(46, QLatin1Char(' '));
+        shown = QStringList{"1    QQ1BBB    900      40    2011/03/09   MASTER.SPC" + blanks,
+                            "2    QQ1DDD    700      45    2011/03/20   Official" + blanks,
+                            "3    QQ1CCC    300      35    2011/03/14   Official" + blanks,
+                            "4    QQ1AAA    300      30    2011/03/02   Official" + blanks};
+    }
+    if (how != "inodes")
+        FailSaveStepForTesting(how == "sync" ? SaveStep::Sync : SaveStep::Create, ENOSPC);
+
+    Form6->BitBtn1->click();
+
+    QFile after("20.txt");
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), held);
+    QCOMPARE(dialogs.Errors.size(), 1);
+    QVERIFY(dialogs.Errors.at(0).contains("20.txt"));
+    QVERIFY(dialogs.Errors.at(0).contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    QCOMPARE(Form3->ListBox1->Items(), shown);
+    QVERIFY(Form3->isVisible());
+    QVERIFY(Form6->isVisible());
+    QCOMPARE(LockedWindowStates(), QStringLiteral("000000"));
+    QVERIFY(dialogs.Messages.isEmpty());
 }
 
 void LocalRankingWindowsTest::columnsStandUnderTheirHeaders_data()
