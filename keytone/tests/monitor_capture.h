@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -73,6 +74,9 @@ public:
         return samples_.size();
     }
 
+    // How often the recording itself fell behind the monitor and lost samples (an overrun of its own stream).
+    int Overruns() const { return overruns_; }
+
     bool WaitForSamples(std::size_t count)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -85,14 +89,16 @@ public:
         return true;
     }
 
-    // Index of the first sample off the midline, once one has arrived.
-    std::optional<std::size_t> WaitForTone()
+    // Index of the first sample off the midline from the one at index from on, once one has arrived.
+    std::optional<std::size_t> WaitForTone(std::size_t from = 0)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             {
                 std::lock_guard lock(mutex_);
-                const auto it = std::find_if(samples_.begin(), samples_.end(), [](auto s) { return s != Silence; });
+                const auto it =
+                    std::find_if(samples_.begin() + static_cast<std::ptrdiff_t>(std::min(from, samples_.size())),
+                                 samples_.end(), [](auto s) { return s != Silence; });
                 if (it != samples_.end()) {
                     return it - samples_.begin();
                 }
@@ -114,6 +120,9 @@ private:
                 continue;
             }
             if (n < 0) {
+                if (n == -EPIPE) {
+                    ++overruns_;
+                }
                 n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
                 if (n < 0) {
                     return;
@@ -128,6 +137,7 @@ private:
     snd_pcm_t* pcm_ = nullptr;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    std::atomic<int> overruns_{0};
     std::mutex mutex_;
     std::vector<std::uint8_t> samples_; // guarded by mutex_
 };
