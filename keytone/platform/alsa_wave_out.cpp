@@ -17,7 +17,10 @@
 namespace keytone {
 namespace {
 
-constexpr unsigned BufferTimeUs = 200000;
+// Half a second: on a machine whose cores are all busy the player thread can wait a fifth of a second and
+// more for its turn, and the ring must not run dry meanwhile. Its length costs neither the first sample (the
+// whole ring is written at once) nor the silence after a stop (a reset drops it).
+constexpr unsigned BufferTimeUs = 500000;
 constexpr unsigned PeriodTimeUs = 10000;
 constexpr auto LongestPlayedPoll = std::chrono::microseconds(20000);
 constexpr auto PlayedSlack = std::chrono::milliseconds(200);

@@ -5,10 +5,10 @@
 
 namespace keytone {
 
-// Plays on the ALSA "default" PCM: unsigned 8-bit, mono, the format's rate. The buffer (200 ms in periods of
+// Plays on the ALSA "default" PCM: unsigned 8-bit, mono, the format's rate. The buffer (500 ms in periods of
 // 10 ms) is filled in one write that also starts the device, so the first sample sounds at once; a reset
-// drops what is buffered, so the sound stops at once; and a player held up by a busy machine has a fifth of
-// a second before the sound breaks up.
+// drops what is buffered, so the sound stops at once; and a player held up by a busy machine has half a
+// second before the sound breaks up.
 //
 // No call into the device may hold the keyer: the player writes without blocking and waits for the device
 // in short slices that each look at the reset, ends the message when the device takes no samples for longer
