@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -115,8 +116,8 @@ void TClientSocket::Open()
     received_ = 0;
     lastRead_.invalidate();
     head_.clear();
-    replyLength_.reset();
-    progressTimer_->start(timeoutMs_);
+    frame_ = {};
+    Progress();
     const ServerAddress address = ScoreServerAddress();
     port_ = address.Port;
     if (const Resolver& resolver = TestResolver()) {
@@ -229,8 +230,8 @@ void TClientSocket::AttemptConnected(int attempt, QTcpSocket* socket)
         queued);
     // Bytes going out are progress as well: a slow upload is not cut off.
     connect(socket, &QTcpSocket::bytesWritten, this, [this, attempt] {
-        if (Current(attempt) && queued_.empty())
-            progressTimer_->start(timeoutMs_);
+        if (Current(attempt))
+            Progress();
     });
     Deliver([this, attempt] { Connected(attempt); });
 }
@@ -282,7 +283,6 @@ void TClientSocket::Connected(int attempt)
     if (!Current(attempt))
         return;
     connected_ = true;
-    progressTimer_->start(timeoutMs_);
     emit Connect();
     if (Current(attempt) && connected_)
         emit Write();
@@ -301,15 +301,15 @@ void TClientSocket::ReadyRead(int attempt)
         socket_->setReadBufferSize(std::max<qint64>(1, socket_->bytesAvailable()));
         return;
     }
-    RaiseRead();
+    RaiseRead(false);
 }
 
 void TClientSocket::Disconnected(int attempt)
 {
     if (!Current(attempt) || !connected_)
         return;
-    // What arrived just before the close is still unread.
-    RaiseRead();
+    // What arrived just before the close is still unread, the end of a line that never came included.
+    RaiseRead(true);
     if (Current(attempt))
         Close();
 }
@@ -327,7 +327,7 @@ void TClientSocket::Fail(int attempt, QAbstractSocket::SocketError error, const 
         if (error == QAbstractSocket::RemoteHostClosedError && !WasReset())
             return;
         // What arrived before the failure is still handed over; the failure ends the request all the same.
-        RaiseRead();
+        RaiseRead(true);
         if (!Current(attempt))
             return;
         RaiseError(SocketErrorEvent::General, error, text);
@@ -370,6 +370,9 @@ void TClientSocket::Deliver(std::function<void()> event)
 
 void TClientSocket::DeliverQueued()
 {
+    // The time-out measures the server alone: its clock stands still while an event of this socket waits or
+    // is being handled (a box that a handler shows included), and starts afresh once all have been taken.
+    progressTimer_->stop();
     while (!queued_.empty() && !handling_) {
         if (OpenModalDialogs() > 0) {
             if (!waitingForDialogs_) {
@@ -392,39 +395,59 @@ void TClientSocket::DeliverQueued()
         }
         handling_ = false;
     }
-    if (handling_)
-        return;
-    // The time-out measures the server only while its events are being taken.
-    if (!queued_.empty())
-        progressTimer_->stop();
-    else if (active_ && !progressTimer_->isActive())
+    Progress();
+}
+
+void TClientSocket::Progress()
+{
+    if (active_ && !handling_ && queued_.empty())
         progressTimer_->start(timeoutMs_);
 }
 
-void TClientSocket::RaiseRead()
+void TClientSocket::RaiseRead(bool all)
 {
     if (socket_ == nullptr)
         return;
+    const int attempt = attempt_;
     socket_->setReadBufferSize(ReadBufferLimit); // no longer held
     qint64 size = socket_->bytesAvailable();
     if (byteCeiling_ > 0)
         size = std::min(size, byteCeiling_ - received_);
+    if (frame_.End == ReplyFrame::Kind::Open && head_.size() < ReplyHeadLimit) {
+        frame_ = ReplyLength(head_ + socket_->peek(ReplyHeadLimit - head_.size()),
+                             byteCeiling_ > 0 ? byteCeiling_ : std::numeric_limits<qint64>::max());
+    }
+    if (frame_.End == ReplyFrame::Kind::Bad) {
+        // A reply whose length cannot be right has failed: none of it is handed over.
+        RaiseError(SocketErrorEvent::General, QAbstractSocket::NetworkError,
+                   QStringLiteral("The reply's length cannot be right"));
+        if (Current(attempt))
+            Close();
+        return;
+    }
+    const bool whole = frame_.End == ReplyFrame::Kind::Length && received_ + size >= frame_.Length;
+    const bool atCeiling = byteCeiling_ > 0 && received_ + size >= byteCeiling_;
+    if (wholeLines_ && !all && !whole && !atCeiling) {
+        // Up to the last line end; the rest waits for its line end in the socket's buffer. A buffer full
+        // without one goes as it is: a line that long is cut in any case, and memory stays bounded.
+        const qsizetype end = socket_->peek(size).lastIndexOf("\r\n");
+        if (end >= 0)
+            size = end + 2;
+        else if (size < ReadBufferLimit)
+            size = 0;
+    }
     const QByteArray bytes = socket_->read(size);
     received_ += bytes.size();
-    if (!replyLength_ && head_.size() < ReplyHeadLimit) {
+    if (frame_.End == ReplyFrame::Kind::Open && head_.size() < ReplyHeadLimit)
         head_ += bytes.first(std::min(bytes.size(), ReplyHeadLimit - head_.size()));
-        replyLength_ = ReplyLength(head_);
-    }
-    if (!bytes.isEmpty()) {
-        progressTimer_->start(timeoutMs_);
-        heldRead_->stop();
-        lastRead_.start();
+    heldRead_->stop();
+    lastRead_.start();
+    if (!bytes.isEmpty())
         emit Read(bytes);
-    }
     // A reply whose head gives its length is whole once that many bytes are in, whether or not the server
     // then closes: it is not left to time out as failed.
-    const bool whole = replyLength_ && received_ >= *replyLength_;
-    if (((byteCeiling_ > 0 && received_ >= byteCeiling_) || whole) && socket_ != nullptr)
+    const bool complete = frame_.End == ReplyFrame::Kind::Length && received_ >= frame_.Length;
+    if (((byteCeiling_ > 0 && received_ >= byteCeiling_) || complete) && Current(attempt))
         Close();
 }
 

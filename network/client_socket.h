@@ -1,6 +1,8 @@
 #ifndef NETWORK_CLIENT_SOCKET_H
 #define NETWORK_CLIENT_SOCKET_H
 
+#include "server_request.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -11,7 +13,6 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
 
 class QTcpSocket;
 class QTimer;
@@ -32,7 +33,12 @@ enum class SocketErrorEvent
 //   Read        bytes arrived: all that arrived since the last Read, at most ReadBufferLimit of them (CP932
 //               text, decoded by the reader where it shows it); at most one Read a frame (ReadIntervalMs)
 //               while bytes keep coming: what arrives within a frame of the last Read comes with the next one,
-//               at the frame's end, or at once when ReadBufferLimit bytes wait or with a close or an error;
+//               at the frame's end, or at once when ReadBufferLimit bytes wait or with a close or an error.
+//               With whole lines (SetWholeLines), a Read ends at a line end (CR LF): the end of a line that
+//               has not come whole waits in the socket's buffer for the rest of its line. Only a close, an
+//               error, the end of a reply whose head gives its length, the byte ceiling or a buffer of
+//               ReadBufferLimit bytes without a line end hand over a line cut short: a reply trickled in
+//               pieces smaller than a line reaches the reader in whole lines;
 //   Disconnect  the connection is closed, by the server or by Close(); also after a failed look-up;
 //   Error       something failed. The handler sets errorCode to 0 once it has dealt with the failure;
 //               otherwise the standard error box reports it.
@@ -59,14 +65,17 @@ enum class SocketErrorEvent
 //   and nothing past the ceiling is handed over.
 // - A reply whose head carries "Content-Length:" is whole once head and body are in: the connection is then
 //   closed as complete (Disconnect), so that a server that keeps it open does not make it time out as failed.
+//   A length that is no plain decimal number, or that would take the reply past the byte ceiling, fails the
+//   reply: Error (General), then Disconnect, and none of it is handed over.
 // - A closed connection whose bytes still wait to go out is given CloseDeadline() milliseconds without a
 //   byte going out, then reset: a server that never reads holds neither a descriptor nor memory for long.
 // - One event at a time: no event runs inside another event of this socket, nor while a modal dialog (message
 //   box, error box) is open; events that arrive meanwhile are kept, in order, and raised once that has ended.
 //   So a handler that shows a box never finds a second box opened inside it, and a close that arrives while a
 //   box is open is raised after it. Meanwhile the socket takes at most ReadBufferLimit bytes from the network
-//   (the server waits), and the time-out clock does not run while events are held back: it is the user, not
-//   the server, who is slow then.
+//   (the server waits), and the time-out clock stands still while an event is held back or a handler of this
+//   socket runs (with the box it shows): it is the user, not the server, who is slow then. The clock starts
+//   afresh once every event has been taken.
 class TClientSocket : public QObject
 {
     Q_OBJECT
@@ -99,6 +108,9 @@ public:
     // 0: no ceiling.
     void SetByteCeiling(qint64 bytes) { byteCeiling_ = bytes; }
     qint64 ByteCeiling() const { return byteCeiling_; }
+    // Each Read ends at a line end, but for the cases above (off unless set).
+    void SetWholeLines(bool wholeLines) { wholeLines_ = wholeLines; }
+    bool WholeLines() const { return wholeLines_; }
 
     void Open();
     // Closes the connection (what was sent still goes out first) or gives up the attempt under way.
@@ -137,9 +149,12 @@ private:
     // Queues the event and raises what is queued, unless an event is being handled or a dialog is open.
     void Deliver(std::function<void()> event);
     void DeliverQueued();
+    // Starts the time-out clock afresh, unless an event waits or is being handled.
     void Progress();
     void RaiseConnecting();
-    void RaiseRead();
+    // Hands over what has arrived as one Read: all of it (within the byte ceiling) when `all` (the connection
+    // ends), else with whole lines only up to the last line end.
+    void RaiseRead(bool all);
     void RaiseError(SocketErrorEvent errorEvent, QAbstractSocket::SocketError error, const QString& text);
     // Gives up what is under way; a connection is let finish on its own: pending bytes still go out, within
     // the close deadline.
@@ -161,16 +176,17 @@ private:
     bool connectingRaised_ = false;
     bool connected_ = false;
     qint64 received_ = 0;    // bytes handed over on this connection
-    QElapsedTimer lastRead_; // since the last Read of this connection; invalid before the first
+    QElapsedTimer lastRead_; // since the socket last looked at what arrived for a Read; invalid before that
     QTimer* heldRead_;       // the end of the frame in which bytes were held back
-    QByteArray head_;        // the start of the reply, up to its head's length limit
-    std::optional<qint64> replyLength_;
+    QByteArray head_;        // the start of the reply handed over, up to its head's length limit
+    ReplyFrame frame_;       // what the head says of the reply's end
 
     int timeoutMs_ = DefaultTimeout;
     int attemptDelayMs_ = DefaultAttemptDelay;
     int closeDeadlineMs_ = DefaultCloseDeadline;
     QTimer* progressTimer_; // runs while an attempt or a connection waits on the server
     qint64 byteCeiling_ = 0;
+    bool wholeLines_ = false;
 
     std::deque<std::function<void()>> queued_; // events not yet raised, oldest first
     bool handling_ = false;                    // an event is being raised

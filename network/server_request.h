@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 // The score server's scripts. Every request names its target in full ("http://" + host + path), as a proxy
 // request does; the score server takes its requests in that form.
 inline const QString ScoreUploadPath = QStringLiteral("/cgi-bin/zrt/cw_velmo3.cgi");
@@ -30,10 +28,25 @@ QByteArray GetRequest(const QString& target);
 // CP932, with nothing after it. The length counts the body's bytes, two for a double-byte character.
 QList<QByteArray> PostRequest(const QString& target, const QString& body);
 
-// The length of a whole reply, head and body, when the start of the reply holds its head (the lines up to the
-// first empty one, CR LF or LF ended) with a "Content-Length:" header; nothing otherwise. Only the first
-// ReplyHeadLimit bytes are looked at: a reply whose head is longer is framed by the server's close alone.
+// What the start of a reply (its first ReplyHeadLimit bytes at most) says about where the reply ends. A
+// reply whose head is longer than that is framed by the server's close alone.
 constexpr qsizetype ReplyHeadLimit = 8192;
-std::optional<qint64> ReplyLength(QByteArrayView start);
+struct ReplyFrame
+{
+    enum class Kind
+    {
+        Open,   // the head (the lines up to the first empty one, CR LF or LF ended) has not come whole, or it
+                // has no "Content-Length:": the server's close ends the reply
+        Length, // head and body are Length bytes
+        Bad,    // a "Content-Length:" that is not a plain decimal number, two that differ, or a reply longer
+                // than the limit the reader sets: no length that can be trusted, so the reply has failed
+    };
+    Kind End = Kind::Open;
+    qint64 Length = 0;
+
+    bool operator==(const ReplyFrame&) const = default;
+};
+// `limit`: the most bytes the reader takes of one reply (at most the largest qint64).
+ReplyFrame ReplyLength(QByteArrayView start, qint64 limit);
 
 #endif

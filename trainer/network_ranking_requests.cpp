@@ -57,6 +57,8 @@ void TForm1::ConnectRankingSocket()
     connect(ClientSocket1, &TClientSocket::Connect, this, Guarded(this, &TForm1::ClientSocket1Connect));
     connect(ClientSocket1, &TClientSocket::Write, this, Guarded(this, &TForm1::ClientSocket1Write));
     ClientSocket1->SetByteCeiling(RankingReplyByteCeiling);
+    // A row cut by many reads cannot be joined again: a trickled reply reaches the reader in whole lines.
+    ClientSocket1->SetWholeLines(true);
     connect(ClientSocket1, &TClientSocket::Read, this, Guarded(this, &TForm1::ClientSocket1Read));
     connect(ClientSocket1, &TClientSocket::Disconnect, this, Guarded(this, &TForm1::ClientSocket1Disconnect));
     connect(ClientSocket1, &TClientSocket::Error, this, Guarded(this, &TForm1::ClientSocket1Error));

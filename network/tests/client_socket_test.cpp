@@ -340,6 +340,60 @@ private slots:
         QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
     }
 
+    // A handler that shows a box holds the socket's events, and the time-out clock with them: it is the user, not
+    // the server, who is slow. Once the box has closed, the server has the whole time-out again.
+    void theTimeOutClockStandsStillWhileAHandlersBoxIsOpen_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("box in Connect") << "connect" << QStringList{"connecting", "connect", "box",       "box closed",
+                                                                    "write",      "read",    "disconnect"};
+        QTest::newRow("box in Read") << "read" << QStringList{"connecting", "connect",    "write", "read",
+                                                              "box",        "box closed", "read",  "disconnect"};
+    }
+
+    void theTimeOutClockStandsStillWhileAHandlersBoxIsOpen()
+    {
+        QFETCH(QString, handler);
+        QFETCH(QStringList, events);
+        DialogRecorder dialogs;
+        socket_->SetTimeout(300);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        const auto box = [&log] {
+            if (log.Events.contains(QStringLiteral("box")))
+                return;
+            log.Events << QStringLiteral("box");
+            ShowErrorBox(QStringLiteral("Bad row"));
+            log.Events << QStringLiteral("box closed");
+        };
+        if (handler == QStringLiteral("connect")) {
+            // The reply comes as soon as the request is written, once the box has closed.
+            server_->SetReply("1\r\n2\r\n");
+            log.OnConnect = box;
+            dialogs.WhileOpen = [] { QTest::qWait(700); };
+        } else {
+            // The rest of the reply and the close come at the end of the box's 700 ms.
+            server_->SetManualPieces(true);
+            server_->SetReplyPieces({"1\r\n", "2\r\n"});
+            log.OnRead = box;
+            dialogs.WhileOpen = [this] {
+                QTest::qWait(700);
+                QVERIFY(server_->SendNextPiece());
+                QVERIFY(QTest::qWaitFor([this] { return server_->OpenConnections() == 0; }));
+            };
+        }
+        socket_->Open();
+        if (handler == QStringLiteral("read")) {
+            QTRY_VERIFY(server_->Waiting());
+            QVERIFY(server_->SendNextPiece());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!socket_->Active(), 10000);
+        QCOMPARE(log.Events, events);
+        QCOMPARE(log.Text, QByteArray("1\r\n2\r\n"));
+        QCOMPARE(dialogs.Errors, QStringList{QStringLiteral("Bad row.")});
+    }
+
     // While events wait for a box, the socket takes no more than its read buffer: the flood stays at the server.
     void aFloodWhileABoxIsOpenIsHeldAtTheServer()
     {
@@ -570,6 +624,32 @@ private slots:
         QCOMPARE(server_->Connections(), 1);
     }
 
+    // An address that fails while a later one is still connecting is no failure of the attempt. The first (IPv6)
+    // address here is refused when its SYN goes out again, a second after it began; the second (IPv4) one,
+    // started by then, connects when its own SYN goes out again, a little later.
+    void anAddressThatFailsWhileALaterOneIsStillConnectingIsNoFailure()
+    {
+        UnansweringPort ipv4;
+        UnansweringPort ipv6(ipv4.Port());
+        if (ipv6.Port() == 0)
+            QSKIP("no IPv6 loopback here");
+        TClientSocket::SetResolver([](const QString&) {
+            return QList<QHostAddress>{QHostAddress::LocalHostIPv6, QHostAddress::LocalHost};
+        });
+        SetScoreServerAddress({QStringLiteral("dual.test"), ipv4.Port()});
+        socket_->SetAttemptDelay(300);
+        EventLog log(*socket_);
+        socket_->Open();
+        QTRY_COMPARE(log.Events, QStringList{"connecting"});
+        QTest::qWait(500); // both attempts are under way
+        ipv6.Refuse();
+        ipv4.Admit();
+        QTRY_VERIFY_WITH_TIMEOUT(log.Events.size() > 1, 10000);
+        QTest::qWait(100);
+        TClientSocket::SetResolver(nullptr);
+        QCOMPARE(log.Events, (QStringList{"connecting", "connect", "write"}));
+    }
+
     // Every address dead: the attempt fails at the time-out, as one with one address does.
     void allAddressesDeadFailAtTheTimeOut()
     {
@@ -620,6 +700,125 @@ private slots:
         QCOMPARE(log.Text, reply);
         QCOMPARE(log.Events, events);
         QCOMPARE(dialogs.Errors, QStringList());
+    }
+
+    // A head whose length cannot be right fails the reply: no length can tell where it ends, so none of it is
+    // handed over, and a socket with a byte ceiling never waits for more than the ceiling lets in.
+    void aReplyWhoseLengthCannotBeRightFails_data()
+    {
+        QTest::addColumn<QByteArray>("length");
+        QTest::addColumn<QStringList>("events");
+        const QStringList failed{"connecting", "connect", "write", "error general", "disconnect"};
+        QTest::newRow("the largest 64-bit number") << QByteArray("9223372036854775807") << failed;
+        QTest::newRow("past the byte ceiling") << QByteArray("100000") << failed;
+        QTest::newRow("not a plain number") << QByteArray("0x5") << failed;
+        QTest::newRow("two lengths") << QByteArray("5\r\nContent-Length: 6") << failed;
+        QTest::newRow("a length within the ceiling")
+            << QByteArray("5") << QStringList{"connecting", "connect", "write", "read", "disconnect"};
+    }
+
+    void aReplyWhoseLengthCannotBeRightFails()
+    {
+        QFETCH(QByteArray, length);
+        QFETCH(QStringList, events);
+        DialogRecorder dialogs;
+        const QByteArray reply = "HTTP/1.0 200 OK\r\nContent-Length: " + length + "\r\n\r\n12345";
+        server_->SetBehaviour(TestScoreServer::Behaviour::KeepOpen);
+        server_->SetReply(reply);
+        socket_->SetByteCeiling(100000);
+        socket_->SetTimeout(1000);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Events, events);
+        QCOMPARE(log.Text, events.contains(QStringLiteral("read")) ? reply : QByteArray());
+        QCOMPARE(dialogs.Errors, QStringList());
+    }
+
+    // With whole lines, a reply that comes in pieces smaller than a line reaches the handler line by line:
+    // every Read but the last ends at a line end, and the last brings what the end of the reply leaves, be it
+    // the server's close, a reset or the reply's length.
+    void wholeLinesComeUncut_data()
+    {
+        QTest::addColumn<int>("pieceSize");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QString>("end");
+        const int answer = int(TestScoreServer::Behaviour::Answer);
+        QTest::newRow("1-byte pieces") << 1 << QByteArray() << answer << "disconnect";
+        QTest::newRow("8-byte pieces") << 8 << QByteArray() << answer << "disconnect";
+        QTest::newRow("32-byte pieces") << 32 << QByteArray() << answer << "disconnect";
+        QTest::newRow("no line end at the end, then the close")
+            << 8 << QByteArray("98000,43,Q1AC") << answer << "disconnect";
+        QTest::newRow("no line end at the end, then a reset")
+            << 0 << QByteArray("98000,43,Q1AC") << int(TestScoreServer::Behaviour::Reset) << "error general";
+        QTest::newRow("no line end at the end of a reply of known length, the connection kept")
+            << 0 << QByteArray("98000,43,Q1AC") << int(TestScoreServer::Behaviour::KeepOpen) << "disconnect";
+    }
+
+    void wholeLinesComeUncut()
+    {
+        QFETCH(int, pieceSize);
+        QFETCH(QByteArray, tail);
+        QFETCH(int, behaviour);
+        QFETCH(QString, end);
+        DialogRecorder dialogs;
+        const QByteArray rows =
+            "\r\n\r\n\r\n\r\n\r\n100000,45,Q1AA,2011/01/31,Q1AA\r\n99800,44,Q1AB,2011/01/30,Q1AB\r\n" + tail;
+        // Only the reply kept open says its length; the others end with the connection.
+        const QByteArray head =
+            behaviour == int(TestScoreServer::Behaviour::KeepOpen)
+                ? "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(rows.size()) + "\r\n\r\n"
+                : QByteArray("HTTP/1.0 200 OK\r\n\r\n");
+        const QByteArray reply = head + rows;
+        server_->SetBehaviour(TestScoreServer::Behaviour(behaviour));
+        if (pieceSize > 0) {
+            server_->SetReplyPieces(TestScoreServer::Slices(reply, pieceSize));
+            server_->SetPacing(2 * TClientSocket::ReadIntervalMs); // a Read for each piece
+        } else {
+            server_->SetReply(reply);
+        }
+        socket_->SetWholeLines(true);
+        socket_->SetTimeout(2000);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        QList<QByteArray> reads;
+        connect(socket_.get(), &TClientSocket::Read, this, [&reads](const QByteArray& read) { reads << read; });
+        socket_->Open();
+        QTRY_VERIFY_WITH_TIMEOUT(!socket_->Active(), 20000);
+        QCOMPARE(log.Text, reply);
+        for (qsizetype read = 0; read + 1 < reads.size(); ++read)
+            QVERIFY2(reads.at(read).endsWith("\r\n"), reads.at(read).constData());
+        if (pieceSize > 0)
+            QVERIFY2(reads.size() > 2, qPrintable(QString::number(reads.size()))); // not the reply in one piece
+        QCOMPARE(log.Events.filter(QStringLiteral("error")),
+                 end == QStringLiteral("error general") ? QStringList{end} : QStringList());
+        QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
+        QCOMPARE(dialogs.Errors, QStringList());
+    }
+
+    // A line that never ends is handed over a buffer at a time: the socket holds no more than ReadBufferLimit
+    // bytes of it, and the byte ceiling ends it.
+    void anEndlessLineComesInFullBuffers()
+    {
+        server_->SetReplyPieces({"HTTP/1.0 200 OK\r\n\r\n"});
+        server_->SetFloodUnit(QByteArray(1000, 'x'));
+        server_->SetBehaviour(TestScoreServer::Behaviour::Flood);
+        socket_->SetWholeLines(true);
+        socket_->SetByteCeiling(1024 * 1024);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        qsizetype largest = 0;
+        connect(socket_.get(), &TClientSocket::Read, this,
+                [&largest](const QByteArray& read) { largest = std::max(largest, read.size()); });
+        socket_->Open();
+        QTRY_VERIFY(!socket_->Active());
+        QCOMPARE(log.Text.size(), 1024 * 1024);
+        QVERIFY(log.Text.startsWith("HTTP/1.0 200 OK\r\n\r\nxxx"));
+        QCOMPARE(largest, TClientSocket::ReadBufferLimit);
+        QCOMPARE(log.Events.last(), QStringLiteral("disconnect"));
+        QCOMPARE(log.Events.filter(QStringLiteral("error")), QStringList());
     }
 
     // Closed with bytes still waiting for a server that never reads: the connection is reset after the close

@@ -252,8 +252,9 @@ private slots:
         Item(20)->trigger();
         QVERIFY(WaitForRequest(*server, Form1->ClientSocket1));
 
+        // The row that the first piece cuts waits for the rest of its line.
         QVERIFY(server->SendNextPiece());
-        QTRY_COMPARE(Form10->Label7->text(), QStringLiteral("2 Entries "));
+        QTRY_COMPARE(Form10->Label7->text(), QStringLiteral("1 Entry "));
         QCOMPARE(Form10->ListColor(), Colors::Black);
         QCOMPARE(Form10->ListBox1->currentRow(), -1);
 
@@ -507,6 +508,43 @@ private slots:
             QCOMPARE(Form9->Label6->text(), expected.View.Title.value_or(QStringLiteral("Monthly Ranking")));
         QCOMPARE(dialogs.Errors, expected.Errors);
         dialogs.Clear();
+    }
+
+    // A ranking trickled in pieces smaller than a row shows its rows as the whole reply read at once shows
+    // them: the ranking socket hands the reply over in whole lines, so that no row reaches the reader cut.
+    void aTrickledRankingShowsItsRows_data()
+    {
+        QTest::addColumn<int>("pieceSize");
+        QTest::addColumn<int>("pacingMs");
+        QTest::newRow("1-byte pieces, 20 ms apart") << 1 << 20;
+        QTest::newRow("8-byte pieces, 50 ms apart") << 8 << 50;
+        QTest::newRow("32-byte pieces, 100 ms apart") << 32 << 100;
+    }
+
+    void aTrickledRankingShowsItsRows()
+    {
+        QFETCH(int, pieceSize);
+        QFETCH(int, pacingMs);
+        Form1->Edit2->setText(QStringLiteral("Q1AE"));
+        QStringList rows;
+        for (int row = 0; row < 10; ++row) {
+            const QString call = QStringLiteral("Q1A") + QChar(u'A' + row);
+            rows << QStringLiteral("%1,%2,%3,2011/01/%4,%3")
+                        .arg(100000 - 200 * row)
+                        .arg(45 - row)
+                        .arg(call)
+                        .arg(31 - row);
+        }
+        const QByteArray reply = TestScoreServer::Reply(rows);
+        server->SetReplyPieces(TestScoreServer::Slices(reply, pieceSize));
+        server->SetPacing(pacingMs);
+        Item(20)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(ControlsEnabled(20) && !Form1->ClientSocket1->Active(), 30000);
+        const NetworkRankingView whole = ReadNetworkRanking(reply + "\r\n", 20, Form1->Edit2->text());
+        QCOMPARE(whole.Lines.size(), 10);
+        QCOMPARE(Form10->Label7->text(), QStringLiteral("10 Entries "));
+        QCOMPARE(Form10->ListBox1->Items(), whole.Lines);
+        QCOMPARE(Form10->ListBox1->currentRow(), 4);
     }
 
     // A reply without end is read up to line 999,999 or up to the byte ceiling (64 MiB), whichever comes first;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <ostream>
+
 namespace {
 const QString Host = QStringLiteral("zrt.example.net");
 }
@@ -83,8 +86,15 @@ struct ReplyLengthCase
 {
     const char* name;
     QByteArray start;
-    std::optional<qint64> length;
+    ReplyFrame frame;
+    qint64 limit = 64 * 1024 * 1024;
 };
+
+void PrintTo(const ReplyFrame& frame, std::ostream* out)
+{
+    static const char* const Kinds[] = {"Open", "Length", "Bad"};
+    *out << Kinds[static_cast<int>(frame.End)] << ' ' << frame.Length;
+}
 
 class ReplyLengthTest : public testing::TestWithParam<ReplyLengthCase>
 {
@@ -92,18 +102,46 @@ class ReplyLengthTest : public testing::TestWithParam<ReplyLengthCase>
 
 TEST_P(ReplyLengthTest, IsTheHeadAndTheBodyOfContentLength)
 {
-    EXPECT_EQ(ReplyLength(GetParam().start), GetParam().length);
+    EXPECT_EQ(ReplyLength(GetParam().start, GetParam().limit), GetParam().frame);
 }
+
+namespace {
+constexpr ReplyFrame Open{};
+constexpr ReplyFrame Bad{ReplyFrame::Kind::Bad, 0};
+constexpr ReplyFrame Length(qint64 bytes)
+{
+    return {ReplyFrame::Kind::Length, bytes};
+}
+constexpr qint64 Largest = std::numeric_limits<qint64>::max();
+const QByteArray Status = "HTTP/1.0 200 OK\r\n";
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Heads, ReplyLengthTest,
-    testing::Values(ReplyLengthCase{"crlf_head", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nab", 43},
-                    ReplyLengthCase{"lf_head_any_case", "HTTP/1.0 200 OK\ncontent-LENGTH:12\n\n", 47},
-                    ReplyLengthCase{"no_length", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n1", std::nullopt},
-                    ReplyLengthCase{"head_not_whole", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n", std::nullopt},
-                    ReplyLengthCase{"not_a_number", "HTTP/1.0 200 OK\r\nContent-Length: x\r\n\r\n", std::nullopt},
-                    ReplyLengthCase{"negative", "HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\n", std::nullopt},
-                    ReplyLengthCase{"head_past_the_limit",
-                                    "HTTP/1.0 200 OK\r\nX: " + QByteArray(9000, 'x') + "\r\nContent-Length: 1\r\n\r\n",
-                                    std::nullopt}),
+    testing::Values(
+        ReplyLengthCase{"crlf_head", Status + "Content-Length: 5\r\n\r\nab", Length(43)},
+        ReplyLengthCase{"lf_head_any_case", "HTTP/1.0 200 OK\ncontent-LENGTH:12\n\n", Length(47)},
+        ReplyLengthCase{"blanks_around_the_number", Status + "Content-Length: \t7 \r\n\r\n", Length(47)},
+        ReplyLengthCase{"the_same_length_twice", Status + "Content-Length: 5\r\nContent-Length: 5\r\n\r\n", Length(62)},
+        ReplyLengthCase{"no_length", Status + "Content-Type: text/plain\r\n\r\n1", Open},
+        ReplyLengthCase{"head_not_whole", Status + "Content-Length: 5\r\n", Open},
+        ReplyLengthCase{"head_past_the_limit", Status + "X: " + QByteArray(9000, 'x') + "\r\nContent-Length: 1\r\n\r\n",
+                        Open},
+        // A length that cannot be trusted fails the reply.
+        ReplyLengthCase{"not_a_number", Status + "Content-Length: x\r\n\r\n", Bad},
+        ReplyLengthCase{"negative", Status + "Content-Length: -1\r\n\r\n", Bad},
+        ReplyLengthCase{"plus_sign", Status + "Content-Length: +5\r\n\r\n", Bad},
+        ReplyLengthCase{"empty", Status + "Content-Length:\r\n\r\n", Bad},
+        ReplyLengthCase{"two_numbers", Status + "Content-Length: 5 5\r\n\r\n", Bad},
+        ReplyLengthCase{"digits_then_text", Status + "Content-Length: 5x\r\n\r\n", Bad},
+        ReplyLengthCase{"two_lengths_that_differ", Status + "Content-Length: 5\r\nContent-Length: 6\r\n\r\n", Bad},
+        // Head and body up to the limit, and not one byte past it.
+        ReplyLengthCase{"reply_of_the_limit", Status + "Content-Length: 61\r\n\r\n", Length(100), 100},
+        ReplyLengthCase{"reply_a_byte_past_the_limit", Status + "Content-Length: 62\r\n\r\n", Bad, 100},
+        ReplyLengthCase{"largest_qint64", Status + "Content-Length: 9223372036854775807\r\n\r\n", Bad},
+        ReplyLengthCase{"largest_qint64_without_a_ceiling", Status + "Content-Length: 9223372036854775807\r\n\r\n", Bad,
+                        Largest},
+        ReplyLengthCase{"twenty_digits", Status + "Content-Length: 18446744073709551616\r\n\r\n", Bad, Largest},
+        ReplyLengthCase{"largest_that_fits_without_a_ceiling", Status + "Content-Length: 9223372036854775751\r\n\r\n",
+                        Length(Largest), Largest}),
     [](const auto& info) { return std::string(info.param.name); });

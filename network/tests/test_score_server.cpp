@@ -309,6 +309,26 @@ void UnansweringPort::Listen(int family, quint16 port)
         port_ = 0;
 }
 
+void UnansweringPort::Refuse()
+{
+    if (listener_ >= 0)
+        close(listener_);
+    listener_ = -1;
+}
+
+void UnansweringPort::Admit()
+{
+    if (listener_ < 0)
+        return;
+    // The filler waits in the queue, so this accept returns at once.
+    const int accepted = accept(listener_, nullptr, nullptr);
+    if (accepted >= 0)
+        close(accepted);
+    if (filler_ >= 0)
+        close(filler_);
+    filler_ = -1;
+}
+
 UnansweringPort::~UnansweringPort()
 {
     if (filler_ >= 0)

@@ -150,6 +150,11 @@ public:
     UnansweringPort& operator=(const UnansweringPort&) = delete;
 
     quint16 Port() const { return port_; }
+    // From now on an attempt here is refused: the listener goes, so the SYN that a waiting attempt sends
+    // again (a second after its first) is answered with a reset.
+    void Refuse();
+    // The queue gets room: a waiting attempt connects with the SYN it sends again.
+    void Admit();
 
 private:
     int listener_ = -1;
