@@ -130,6 +130,8 @@ public:
     // connection is about.
     std::shared_ptr<NetworkRankingReader> RankingReader;
     int RankingRequestKind = 0;
+    // The window of the connection under way shows its rows or its failure, no longer "Connecting..".
+    bool RankingOutcomeShown = false;
     QList<int> PendingRankingKinds; // asked for while another kind's request was under way
     bool RoomIsJapanese = false;
     QString CommentScript;

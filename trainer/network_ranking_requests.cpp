@@ -115,6 +115,7 @@ void TForm1::ClientSocket1Connecting()
 {
     SetRankingRequestControlsEnabled(RankingRequestKind, false);
     ShowRankingStatus(ConnectingText);
+    RankingOutcomeShown = false;
     // A connection reads its own reply from its start, even when the last one ended in an error without
     // a disconnect: a window that still shows the last reply's rows keeps that reply's reader.
     RankingReader.reset();
@@ -151,14 +152,17 @@ void TForm1::ClientSocket1Read(const QByteArray& Text)
     window->ShowRanking(*update, [reader = std::shared_ptr<const NetworkRankingReader>(RankingReader)](qsizetype row) {
         return reader->Line(row);
     });
+    RankingOutcomeShown = true;
     // Nothing later can change the window: the reply is complete, whether or not the server closes.
     if (RankingReader->Ended())
         ClientSocket1->Close();
 }
 
+// A connection that ends before any reply could be shown (the server hung up at once, or the first read
+// could not be read) failed as a request, though the connection was made: "Connecting.." must not stay.
 void TForm1::ClientSocket1Disconnect()
 {
-    if (!RankingConnected)
+    if (!RankingConnected || !RankingOutcomeShown)
         ShowRankingStatus(ConnectionFailedText);
     SetRankingRequestControlsEnabled(RankingRequestKind, true);
     RankingReader.reset();
@@ -168,6 +172,7 @@ void TForm1::ClientSocket1Disconnect()
 void TForm1::ClientSocket1Error(SocketErrorEvent /*ErrorEvent*/, int& ErrorCode)
 {
     ShowRankingStatus(ConnectionFailedText);
+    RankingOutcomeShown = true;
     ErrorCode = 0;
     SetRankingRequestControlsEnabled(RankingRequestKind, true);
     StartPendingRankingLater();

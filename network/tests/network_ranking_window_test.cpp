@@ -181,11 +181,12 @@ private slots:
         Item(20)->trigger();
         QVERIFY(!Form10->isVisible());
 
+        // A close without a reply ends the request as failed.
         server->CloseConnection();
         QTRY_VERIFY(!Form1->ClientSocket1->Active());
         QVERIFY(ControlsEnabled(20));
         QCOMPARE(server->Connections(), 1);
-        QCOMPARE(Form10->ListBox1->Items(), QStringList{QStringLiteral("Connecting..")});
+        QCOMPARE(Form10->ListBox1->Items(), QStringList{QStringLiteral("Connection Failed.")});
     }
 
     void failuresShowConnectionFailedAndLeaveTheControlsEnabled_data()
@@ -235,7 +236,7 @@ private slots:
         QCOMPARE(server->Requests(), (QList<QByteArray>{RequestFor(Path20), RequestFor(Path50)}));
         QVERIFY(!ControlsEnabled(50));
         QCOMPARE(Form11->ListBox1->Items(), QStringList{QStringLiteral("Connecting..")});
-        QCOMPARE(Form10->ListBox1->Items(), QStringList{QStringLiteral("Connecting..")});
+        QCOMPARE(Form10->ListBox1->Items(), QStringList{QStringLiteral("Connection Failed.")});
         server->CloseConnection();
         QTRY_VERIFY(!Form1->ClientSocket1->Active());
         QVERIFY(ControlsEnabled(50));
@@ -311,32 +312,43 @@ private slots:
         QVERIFY(ControlsEnabled(25));
     }
 
-    // How the server misbehaves, and what the list shows once the request has ended.
+    // How the server misbehaves (or the reply it sends, and the error box that reply brings), and what the
+    // list shows once the request has ended: every request that shows no ranking ends as a failed one.
     void aServerThatHangsOrHangsUpLeavesTheControlsEnabled_data()
     {
         QTest::addColumn<QString>("misbehaviour");
-        QTest::addColumn<QStringList>("list");
-        QTest::newRow("never answers the attempt") << "unanswering" << QStringList{"Connection Failed."};
-        QTest::newRow("never answers the request") << "silent" << QStringList{"Connection Failed."};
-        // A connection the server closes at once is not a failure of the connection: the list keeps its state.
-        QTest::newRow("hangs up at once") << "hang-up" << QStringList{"Connecting.."};
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("never answers the attempt") << "unanswering" << QByteArray() << QString();
+        QTest::newRow("never answers the request") << "silent" << QByteArray() << QString();
+        // The connection was made, but no reply came: "Connecting.." must not stay.
+        QTest::newRow("hangs up at once") << "hang-up" << QByteArray() << QString();
+        QTest::newRow("closes after the request without a reply") << "no reply" << QByteArray() << QString();
+        QTest::newRow("a first read that cannot be read") << "" << TestScoreServer::Reply({"987,38,Q1AB,x,2011,1,Q1AB"})
+                                                          << QStringLiteral("'x' is not a valid integer value.");
         // A reset after some rows is a failure, not a complete ranking.
-        QTest::newRow("resets mid-reply") << "reset" << QStringList{"Connection Failed."};
+        QTest::newRow("resets mid-reply") << "reset" << QByteArray() << QString();
     }
 
     void aServerThatHangsOrHangsUpLeavesTheControlsEnabled()
     {
         QFETCH(QString, misbehaviour);
-        QFETCH(QStringList, list);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, error);
         UnansweringPort unanswering;
-        server->Misbehave(misbehaviour, unanswering);
+        if (reply.isEmpty())
+            server->Misbehave(misbehaviour, unanswering);
+        else
+            server->SetReply(reply);
         Form1->ClientSocket1->SetTimeout(1000);
         Item(25)->trigger();
         QTRY_VERIFY(!Form1->ClientSocket1->Active());
-        QTRY_COMPARE(Form9->ListBox1->Items(), list);
+        QTRY_COMPARE(Form9->ListBox1->Items(), QStringList{QStringLiteral("Connection Failed.")});
         QCOMPARE(Form9->ListColor(), Colors::Blue);
         QVERIFY(ControlsEnabled(25));
         QVERIFY(Form1->RankingReader == nullptr);
+        QCOMPARE(dialogs.Errors, error.isEmpty() ? QStringList() : QStringList{error});
+        dialogs.Clear();
 
         // The next request goes out at once.
         server->BehaveAgain();

@@ -171,6 +171,11 @@ void TestScoreServer::Misbehave(const QString& name, const UnansweringPort& unan
         SetBehaviour(Behaviour::Reset);
         return;
     }
+    if (name == QStringLiteral("no reply")) {
+        SetReplyPieces({});
+        SetBehaviour(Behaviour::Answer);
+        return;
+    }
     SetBehaviour(name == QStringLiteral("silent") ? Behaviour::NeverAnswer : Behaviour::CloseAtOnce);
 }
 

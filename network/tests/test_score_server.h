@@ -68,7 +68,8 @@ public:
     }
     // The hangs and hang-ups that the window tests try on every socket, by name: "unanswering" (the program
     // is pointed at `unanswering`, where its attempt gets no answer), "silent" (NeverAnswer), "hang-up"
-    // (CloseAtOnce) or "reset" (Reset in the middle of a ranking's second row).
+    // (CloseAtOnce), "no reply" (the request is read, then the connection closes without a byte) or "reset"
+    // (Reset in the middle of a ranking's second row).
     void Misbehave(const QString& name, const UnansweringPort& unanswering);
     // The program's score server again, answering as usual.
     void BehaveAgain();
