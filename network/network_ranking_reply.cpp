@@ -79,17 +79,6 @@ QList<QByteArray> GatherRankingRows(const QList<QByteArray>& replyLines)
     return rows;
 }
 
-bool OnlyDigits(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
 // Each read's text ends a line, so a row that a read boundary cut arrives as two rows. Each pass looks at a
 // row (cur) with the rows before (prev) and after it (next), counting their commas (k, l, m), F being the
 // comma count of a complete row. The first rule that fits joins two rows with nothing between them:

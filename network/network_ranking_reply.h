@@ -47,7 +47,6 @@ enum class JoinRule
     CurOntoPrev, // rule c
 };
 JoinRule CutRowJoin(qsizetype k, qsizetype l, qsizetype m, bool curIsDigits, int commaCount);
-bool OnlyDigits(QByteArrayView text);
 
 // Field `number` (1 up to commaCount): the bytes between comma number - 1 and comma number. A field whose
 // closing comma the row lacks is empty.

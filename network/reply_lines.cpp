@@ -22,3 +22,14 @@ QByteArray ReplyLine(const QList<QByteArray>& lines, qsizetype number)
         return QByteArray();
     return lines.at(number).left(ReplyLineLimit);
 }
+
+bool OnlyDigits(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}

@@ -2,6 +2,7 @@
 #define NETWORK_REPLY_LINES_H
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 // A score-server reply read as numbered lines of its bytes (CP932, decoded only where a line is shown): cut
@@ -15,5 +16,8 @@ QList<QByteArray> SplitReplyLines(const QByteArray& text, qsizetype lastLine = -
 
 // Line `number`, at most its first 4096 bytes; a number past the last line reads as an empty line.
 QByteArray ReplyLine(const QList<QByteArray>& lines, qsizetype number);
+
+// At least one character, and nothing but "0" to "9".
+bool OnlyDigits(QByteArrayView text);
 
 #endif

@@ -52,15 +52,46 @@ std::optional<ScoreUploadRequest> PlanScoreUpload(const QString& sendKind, const
     return ScoreUploadRequest{MonthlyUploadPath, MonthlyUploadBody(LoadLines(fileName), ownCall)};
 }
 
-QString UploadVerdict(const QByteArray& replyPiece, const QString& previous)
+namespace {
+// "HTTP/" digits "." digits, a blank and a status of three digits from 200 to 299, then nothing or a blank.
+bool IsSuccessStatusLine(const QByteArray& line)
 {
-    const QList<QByteArray> lines = SplitReplyLines(replyPiece, LastVerdictLine);
+    if (!line.startsWith("HTTP/"))
+        return false;
+    const qsizetype blank = line.indexOf(' ');
+    const QByteArray version = line.mid(5, blank < 0 ? -1 : blank - 5);
+    const qsizetype dot = version.indexOf('.');
+    if (blank < 0 || dot < 0 || !OnlyDigits(version.left(dot)) || !OnlyDigits(version.mid(dot + 1)))
+        return false;
+    const QByteArray status = line.mid(blank + 1, 3);
+    return status.size() == 3 && OnlyDigits(status) && status.at(0) == '2' &&
+           (line.size() == blank + 4 || line.at(blank + 4) == ' ');
+}
+} // namespace
+
+UploadReplyJudgement JudgeUploadReply(const QByteArray& reply, bool ended)
+{
+    using Kind = UploadReplyJudgement::Kind;
+    // The whole lines: up to the last line end, and a last line whose first 4096 bytes are in.
+    qsizetype wholeSize = reply.size();
+    if (!ended) {
+        const qsizetype lastEnd = reply.lastIndexOf("\r\n");
+        const qsizetype tailStart = lastEnd < 0 ? 0 : lastEnd + 2;
+        if (reply.size() - tailStart < ReplyLineLimit)
+            wholeSize = tailStart;
+    }
+    if (wholeSize == 0)
+        return {ended ? Kind::Failed : Kind::Waiting, {}};
+    const QList<QByteArray> lines = SplitReplyLines(reply.first(wholeSize), LastVerdictLine + 1);
+    if (!IsSuccessStatusLine(ReplyLine(lines, 0)))
+        return {Kind::Failed, {}};
     for (int number = LastVerdictLine; number >= FirstDataLine; --number) {
         const QByteArray line = ReplyLine(lines, number);
         if (!line.isEmpty())
-            return FromCp932(line);
+            return {Kind::Verdict, FromCp932(line)};
     }
-    return previous;
+    // Past line 100 no verdict can come any more.
+    return {ended || lines.size() > LastVerdictLine + 1 ? Kind::Failed : Kind::Waiting, {}};
 }
 
 bool VerdictImproved(const QString& verdict)

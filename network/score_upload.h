@@ -40,9 +40,26 @@ std::optional<ScoreUploadRequest> PlanScoreUpload(const QString& sendKind, const
 // verdict page is a few hundred bytes, so a server that goes on sending is only keeping the socket busy.
 constexpr qint64 UploadReplyCeiling = 1024 * 1024;
 
-// The verdict after a piece of a reply: its last non-empty line among lines 8 to 100 (CP932), or `previous`
-// when that range holds none. Nothing behind line 100 is looked at, nor behind a line's first 4096 bytes.
-QString UploadVerdict(const QByteArray& replyPiece, const QString& previous);
+// How the reply of an upload stands after the bytes that came so far.
+struct UploadReplyJudgement
+{
+    enum class Kind
+    {
+        Waiting, // the reply has not yet reached a verdict, and may still
+        Verdict, // the server's verdict on the record
+        Failed,  // the upload failed: the reply holds no verdict and will hold none
+    };
+    Kind State = Kind::Waiting;
+    QString Verdict; // with Verdict only
+};
+
+// Judges `reply`, all the bytes of an upload's connection so far; `ended`: no more will come. Only the whole
+// lines count (with `ended` the last one too, and a line's first 4096 bytes are whole once they are in). The
+// verdict is the last non-empty line among lines 8 to 100 (CP932) of those, and only a successful reply holds
+// one: a status line "HTTP/" version, then a status 200 to 299. So a reply whose status line says the server
+// failed, or that ends without a non-empty line among lines 8 to 100, is a failed upload: it says nothing of
+// the record. Nothing behind line 100 is looked at.
+UploadReplyJudgement JudgeUploadReply(const QByteArray& reply, bool ended);
 // The record improved on the user's own record on the server.
 bool VerdictImproved(const QString& verdict);
 

@@ -145,6 +145,7 @@ TForm7::TForm7() : Form(QStringLiteral("Send Score"), 312, 320, BorderKind::Dial
     connect(ClientSocket1, &TClientSocket::Connecting, this, Guarded(this, &TForm7::ClientSocket1Connecting));
     connect(ClientSocket1, &TClientSocket::Connect, this, Guarded(this, &TForm7::ClientSocket1Connect));
     connect(ClientSocket1, &TClientSocket::Read, this, Guarded(this, &TForm7::ClientSocket1Read));
+    connect(ClientSocket1, &TClientSocket::Disconnect, this, Guarded(this, &TForm7::ClientSocket1Disconnect));
     connect(ClientSocket1, &TClientSocket::Error, this, Guarded(this, &TForm7::ClientSocket1Error));
 
     // A "Ranking" button is usable exactly while its menu item is: both are off while that ranking is asked for.
@@ -310,6 +311,7 @@ void TForm7::ClientSocket1Connecting()
 void TForm7::ClientSocket1Connect()
 {
     SendPending = true;
+    SendReply.clear();
     Label12->setText(QString());
     std::optional<ScoreUploadRequest> request;
     try {
@@ -328,14 +330,42 @@ void TForm7::ClientSocket1Connect()
         ClientSocket1->SendBuf(part);
 }
 
-// Only the first piece of a reply is judged (the server puts its verdict there); the rest of that reply
-// is not read. The piece is judged from its bytes: put into the memo first, a reply of megabytes would hold
-// the window for seconds, and the memo is emptied at the end anyway.
+// The reply is judged as soon as it holds a verdict, and only then: what comes after it is not read (the
+// server puts its verdict first). A reply that cannot hold one any more, because its status says the server
+// failed or because it ended or ran past line 100 without one, fails the upload: the verdict of an earlier
+// upload must not stand for it. Judged from the reply's bytes: put into the memo first, a reply of megabytes
+// would hold the window for seconds.
 void TForm7::ClientSocket1Read(const QByteArray& Text)
 {
     if (!SendPending)
         return;
-    SendResult = UploadVerdict(Text, SendResult);
+    SendReply += Text;
+    JudgeReply(false);
+}
+
+// A connection that closes before its reply held a verdict failed, a server that took the record and hung
+// up without a word included.
+void TForm7::ClientSocket1Disconnect()
+{
+    if (SendPending)
+        JudgeReply(true);
+}
+
+void TForm7::JudgeReply(bool ended)
+{
+    const UploadReplyJudgement judgement = JudgeUploadReply(SendReply, ended);
+    if (judgement.State == UploadReplyJudgement::Kind::Waiting)
+        return;
+    SendPending = false;
+    SendReply.clear();
+    if (judgement.State == UploadReplyJudgement::Kind::Failed) {
+        // As any failed connection: the banner and the Send button stay as they are, so that the record can
+        // be sent again, and nothing more of this connection is read: the next Send can go out at once.
+        Label12->setText(ConnectionFailedText);
+        ClientSocket1->Close();
+        return;
+    }
+    SendResult = judgement.Verdict;
     Label12->setText(QString());
     const Block block = BlockOfSendKind(SendKind);
     if (VerdictImproved(SendResult))
@@ -343,7 +373,6 @@ void TForm7::ClientSocket1Read(const QByteArray& Text)
     else
         SetBanner(block.Banner, ActiveCaptionColor(), Qt::white, NotExceededText);
     block.Send->setEnabled(false);
-    SendPending = false;
 }
 
 // The socket is closed after any error (a time-out included), so no reply of this upload will be judged.
@@ -352,4 +381,5 @@ void TForm7::ClientSocket1Error(SocketErrorEvent /*ErrorEvent*/, int& ErrorCode)
     Label12->setText(ConnectionFailedText);
     ErrorCode = 0;
     SendPending = false;
+    SendReply.clear();
 }

@@ -40,7 +40,7 @@ public:
     Button* Button3;              // Ranking 50QSOs
     Button* Button4;              // Ranking monthly
     Button* Button1;              // "&Close", the default button
-    QPlainTextEdit* Memo1;        // out of sight, and left empty: the verdict is read from the piece's bytes
+    QPlainTextEdit* Memo1;        // out of sight, and left empty: the verdict is read from the reply's bytes
     TClientSocket* ClientSocket1; // the upload socket
 
     // The menu command "Send Score": the two trial blocks are checked, then the window comes to the front,
@@ -59,6 +59,7 @@ public:
     void ClientSocket1Connecting();
     void ClientSocket1Connect();
     void ClientSocket1Read(const QByteArray& Text);
+    void ClientSocket1Disconnect();
     void ClientSocket1Error(SocketErrorEvent ErrorEvent, int& ErrorCode);
 
 protected:
@@ -82,11 +83,14 @@ private:
     void Refuse(const Block& block, const QString& text);
     void ClearBanner(const Block& block);
     void StartUpload(const QString& sendKind);
+    // Judges the reply so far; `ended`: the connection has closed.
+    void JudgeReply(bool ended);
 
     // The upload under way or last made; only this window's socket events touch them.
     QString SendKind;         // "20", "50" or "mon": whose banner and Send button the verdict goes to
-    bool SendPending = false; // connected, and the first piece of the reply not yet judged
-    QString SendResult;       // the last verdict read, kept for a reply that brings none
+    bool SendPending = false; // connected, and the reply not yet judged
+    QByteArray SendReply;     // the reply so far, while SendPending (no more than the socket's byte ceiling)
+    QString SendResult;       // the last verdict read
 };
 
 extern TForm7* Form7;

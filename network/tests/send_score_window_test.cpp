@@ -262,19 +262,72 @@ private slots:
         QCOMPARE(Form7->Label12->text(), QString());
     }
 
-    void aReplyWithoutVerdictKeepsThePreviousOne()
+    // What each reply to the 20QSOs record shows, with or without an earlier upload of the 50QSOs record that
+    // improved it. Only a successful reply that reached its verdict's line is a verdict; any other ends the
+    // upload as failed, leaves the record free to be sent again and shows no earlier verdict.
+    void onlyAReplyThatReachedItsVerdictIsOne_data()
     {
+        QTest::addColumn<QList<QByteArray>>("pieces"); // sent 20 ms apart, then the server closes
+        QTest::addColumn<bool>("earlierImproved");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("banner"); // empty: cleared
+        const QByteArray notFoundPage =
+            "HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n<html>\r\n<head><title>404 Not "
+            "Found</title></head>\r\n<body>\r\n<h1>Not Found</h1>\r\n</body>\r\n</html>\r\n1\r\n";
+        const QByteArray headOnly = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+        const QString failed = QStringLiteral("Connection Failed.");
+        QTest::newRow("improved") << QList<QByteArray>{TestScoreServer::Reply({"1"})} << false << "" << Improved;
+        QTest::newRow("not exceeded after an improved record")
+            << QList<QByteArray>{TestScoreServer::Reply({"0"})} << true << "" << NotExceeded;
+        QTest::newRow("status line first, the verdict later")
+            << QList<QByteArray>{"HTTP/1.0 200 OK\r\n", TestScoreServer::Reply({"0"}).mid(17)} << false << ""
+            << NotExceeded;
+        QTest::newRow("a bare server error, first in the session")
+            << QList<QByteArray>{"HTTP/1.0 500 Internal Server Error"} << false << failed << "";
+        QTest::newRow("a bare server error after an improved record")
+            << QList<QByteArray>{"HTTP/1.0 500 Internal Server Error"} << true << failed << "";
+        QTest::newRow("a 404 page whose last line is 1") << QList<QByteArray>{notFoundPage} << false << failed << "";
+        QTest::newRow("the upload taken, then a close without a reply") << QList<QByteArray>{} << false << failed << "";
+        QTest::newRow("fewer lines after an improved record") << QList<QByteArray>{headOnly} << true << failed << "";
+        QTest::newRow("a 1 on line 7 after an improved record")
+            << QList<QByteArray>{"HTTP/1.0 200 OK\r\n\r\n\r\n\r\n\r\n\r\n\r\n1\r\n"} << true << failed << "";
+    }
+
+    void onlyAReplyThatReachedItsVerdictIsOne()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(bool, earlierImproved);
+        QFETCH(QString, status);
+        QFETCH(QString, banner);
         WriteRecord(Trial20ModeIndex, OwnCall, 9876, 52);
         WriteRecord(Trial50ModeIndex, OwnCall, 9876, 52);
         QVERIFY(OpenWindow());
-        server->SetReply(TestScoreServer::Reply({"1"}));
+        if (earlierImproved) {
+            server->SetReply(TestScoreServer::Reply({"1"}));
+            Form7->BitBtn2->click();
+            QTRY_COMPARE(Form7->Label11->text(), Improved);
+            QTRY_VERIFY(!Form7->ClientSocket1->Active());
+        }
+
+        server->SetReplyPieces(pieces);
+        server->SetPacing(20);
         Form7->BitBtn1->click();
-        QTRY_VERIFY(!Form7->ClientSocket1->Active());
-        QCOMPARE(Form7->Label10->text(), Improved);
-        server->SetReply("HTTP/1.0 500 Internal Server Error\r\n\r\n");
-        Form7->BitBtn2->click();
-        QTRY_VERIFY(!Form7->ClientSocket1->Active());
-        QCOMPARE(Form7->Label11->text(), Improved);
+        QTRY_VERIFY(server->Connections() == (earlierImproved ? 2 : 1) && !Form7->ClientSocket1->Active());
+        QCOMPARE(Form7->Label12->text(), status);
+        QCOMPARE(Form7->Label10->text(), banner);
+        if (banner.isEmpty())
+            QVERIFY(Cleared(Form7->Label10));
+        QCOMPARE(Form7->BitBtn1->isEnabled(), banner.isEmpty());
+        QCOMPARE(Form7->Label11->text(), earlierImproved ? Improved : QString());
+        if (!banner.isEmpty())
+            return;
+
+        // The record is sent again at once, and this time gets its verdict.
+        server->SetReplyPieces({TestScoreServer::Reply({"0"})});
+        Form7->BitBtn1->click();
+        QTRY_COMPARE(Form7->Label10->text(), NotExceeded);
+        QCOMPARE(Form7->Label12->text(), QString());
+        QVERIFY(!Form7->BitBtn1->isEnabled());
     }
 
     void sendDuringAnUploadKeepsItsVerdictOnItsOwnRecord()
@@ -362,7 +415,7 @@ private slots:
         QTest::newRow("never answers the upload") << "silent"
                                                   << "Connection Failed.";
         QTest::newRow("hangs up at once") << "hang-up"
-                                          << "";
+                                          << "Connection Failed.";
     }
 
     void anUploadWithoutVerdictFailsAndLeavesSendFree()
