@@ -1,13 +1,20 @@
 // What the real ranking window costs the program, with the score server in a process of its own: the CPU
 // time of the program for one ranking of 30,000 rows that arrives in one piece and in about 1,500 pieces (TCP-
-// sized, a millisecond apart, as real servers deliver), and for the most rows a reply can show (999,999 lines
-// of real-looking rows) with the resident memory they add; then the resident memory, descriptors and threads
-// of the program before and after 300 requests. "reads" counts the socket's Read events: pieces that come
-// within a frame of the last Read share the next one.
+// sized, a millisecond apart, as real servers deliver, and 4 ms apart, as a slower server streams them for
+// some six seconds), and for the most rows a reply can show (999,999 lines of real-looking rows) with the
+// resident memory they add; then the resident memory, descriptors and threads of the program before and after
+// 300 requests. "reads" counts the socket's Read events: pieces that come within a frame of the last Read
+// share the next one. A reply run more than once ends with its median, and the trickled ones with their
+// median as a multiple of one read's.
 //
-//     network_ranking_window_benchmark [R...]     runs the replies named, or all of it
-//     network_ranking_window_benchmark --serve R  is the server for reply R (started by the above; prints its port)
+// Offscreen, what is painted goes nowhere; on a real X server every painted change also goes to the server,
+// which is what a user's window costs. --xvfb runs the windows on an Xvfb of their own.
+//
+//     network_ranking_window_benchmark [--xvfb] [R...]  runs the replies named, or all of it
+//     network_ranking_window_benchmark --serve R        is the server for reply R (started by the above;
+//                                                       prints its port)
 #include "client_socket.h"
+#include "display_server_session.h"
 #include "main_window.h"
 #include "network_ranking_20_window.h"
 #include "program.h"
@@ -21,11 +28,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -41,6 +51,13 @@ void Serve(TestScoreServer& server, const QString& reply)
     } else if (reply == QStringLiteral("1500-reads")) {
         server.SetReplyPieces(TestScoreServer::Slices(ranking, ranking.size() / 1500 + 1));
         server.SetPacing(1);
+    } else if (reply == QStringLiteral("1500-reads-4ms")) {
+        // A slower server: the reply streams for some six seconds, one piece every 4 ms.
+        server.SetReplyPieces(TestScoreServer::Slices(ranking, ranking.size() / 1500 + 1));
+        server.SetPacing(4);
+    } else if (reply == QStringLiteral("1500-reads-4ms")) {
+        server.SetReplyPieces(TestScoreServer::Slices(ranking, ranking.size() / 1500 + 1));
+        server.SetPacing(4);
     } else if (reply == QStringLiteral("1500-reads-of-300-rows")) {
         // The same number of reads with a hundredth of the rows: what a read costs apart from the rows before it.
         const QByteArray small = Head + Row.repeated(Rows / 100);
@@ -114,7 +131,8 @@ int Request()
     return reads;
 }
 
-void MeasureReply(const QString& reply)
+// The CPU seconds of the request.
+double MeasureReply(const QString& reply)
 {
     Server server(reply);
     const qint64 residentBefore = ResidentKilobytes();
@@ -122,10 +140,39 @@ void MeasureReply(const QString& reply)
     QElapsedTimer wall;
     wall.start();
     const int reads = Request();
-    std::printf("%-12s reads %6d  rows %7d  CPU %7.3f s  wall %7.3f s  resident +%lld MB  (%s)\n", qPrintable(reply),
-                reads, Form10->ListBox1->count(), (CpuMicroseconds() - cpuBefore) / 1e6, wall.elapsed() / 1e3,
+    const double cpu = (CpuMicroseconds() - cpuBefore) / 1e6;
+    std::printf("%-14s reads %6d  rows %7d  CPU %7.3f s  wall %7.3f s  resident +%lld MB  (%s)\n", qPrintable(reply),
+                reads, Form10->ListBox1->count(), cpu, wall.elapsed() / 1e3,
                 (ResidentKilobytes() - residentBefore) / 1024, qPrintable(Form10->Label7->text()));
     std::fflush(stdout);
+    return cpu;
+}
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+// The median of each reply run more than once; the trickled ones also as a multiple of one read's. The first
+// request of the program is left out: it also pays for the first showing of the window.
+void PrintMedians(const QList<std::pair<QString, double>>& runs)
+{
+    QMap<QString, QList<double>> cpu;
+    for (qsizetype i = 1; i < runs.size(); ++i)
+        cpu[runs.at(i).first] << runs.at(i).second;
+    const double oneRead = cpu.contains(QStringLiteral("one-read")) ? Median(cpu.value(QStringLiteral("one-read"))) : 0;
+    for (auto it = cpu.cbegin(); it != cpu.cend(); ++it) {
+        if (it.value().size() < 2)
+            continue;
+        const double median = Median(it.value());
+        std::printf("median %-14s CPU %7.3f s over %lld runs", qPrintable(it.key()), median,
+                    static_cast<long long>(it.value().size()));
+        if (oneRead > 0 && it.key().startsWith(QStringLiteral("1500-reads")))
+            std::printf("  (%.1fx one read)", median / oneRead);
+        std::printf("\n");
+    }
 }
 
 void MeasureRequests(int count)
@@ -147,27 +194,43 @@ void MeasureRequests(int count)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--serve") {
+        QCoreApplication app(argc, argv);
         TestScoreServer server;
         Serve(server, QString::fromLocal8Bit(argv[2]));
         std::printf("%u\n", server.Port());
         std::fflush(stdout);
         return QCoreApplication::exec();
     }
-    DialogRecorder dialogs; // no box blocks the measurement
-    QTemporaryDir folder;   // for the settings file the main window writes
-    QDir::setCurrent(folder.path());
-    CreateWindows();
-    Form1->show();
-    QStringList replies = QCoreApplication::arguments().mid(1);
-    if (replies.isEmpty()) {
-        MeasureRequests(300);
-        replies = {"one-read",   "1500-reads", "1500-reads-of-300-rows",
-                   "one-read",   "1500-reads", "1500-reads-of-300-rows",
-                   "999999-rows"};
+    pid_t xvfb = 0;
+    if (argc > 1 && QByteArray(argv[1]) == "--xvfb") {
+        xvfb = StartXvfb(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).toStdString());
+        if (xvfb <= 0) {
+            std::printf("Xvfb did not start\n");
+            return 1;
+        }
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
-    for (const QString& reply : std::as_const(replies))
-        MeasureReply(reply);
+    {
+        QApplication app(argc, argv);
+        DialogRecorder dialogs; // no box blocks the measurement
+        QTemporaryDir folder;   // for the settings file the main window writes
+        QDir::setCurrent(folder.path());
+        CreateWindows();
+        Form1->show();
+        QStringList replies = QCoreApplication::arguments().mid(xvfb > 0 ? 2 : 1);
+        if (replies.isEmpty()) {
+            MeasureRequests(300);
+            replies = {"one-read",   "1500-reads", "1500-reads-4ms", "1500-reads-of-300-rows",
+                       "one-read",   "1500-reads", "1500-reads-4ms", "1500-reads-of-300-rows",
+                       "one-read",   "1500-reads", "1500-reads-4ms", "1500-reads-of-300-rows",
+                       "999999-rows"};
+        }
+        QList<std::pair<QString, double>> runs;
+        for (const QString& reply : std::as_const(replies))
+            runs << std::pair{reply, MeasureReply(reply)};
+        PrintMedians(runs);
+    } // the program's connection to the X server ends before the server
+    Stop(xvfb);
     return 0;
 }

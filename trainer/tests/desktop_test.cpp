@@ -323,26 +323,6 @@ void DesktopTest::clickIntoAnEditBoxPlacesTheCursorWithoutSelecting()
 }
 
 namespace {
-// Xvfb on a display number it picks itself, written to a pipe when it is ready.
-pid_t StartXvfb(const std::string& program)
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return -1;
-    const pid_t pid =
-        Spawn({program, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
-    close(ready[1]);
-    char number[16] = {};
-    ssize_t got = pid > 0 ? read(ready[0], number, sizeof number - 1) : -1;
-    close(ready[0]);
-    if (got <= 0) {
-        Stop(pid);
-        return -1;
-    }
-    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
-    return pid;
-}
-
 bool WindowManagerRunning()
 {
     XClient x;

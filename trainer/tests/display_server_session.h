@@ -11,6 +11,7 @@
 
 #include <QAction>
 
+#include <cstring>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -47,6 +48,26 @@ inline void Stop(pid_t pid)
         return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+}
+
+// Xvfb on a display number it picks itself, written to a pipe when it is ready; DISPLAY then names it.
+inline pid_t StartXvfb(const std::string& program)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
+    const pid_t pid =
+        Spawn({program, "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
+    close(ready[1]);
+    char number[16] = {};
+    ssize_t got = pid > 0 ? read(ready[0], number, sizeof number - 1) : -1;
+    close(ready[0]);
+    if (got <= 0) {
+        Stop(pid);
+        return -1;
+    }
+    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+    return pid;
 }
 
 // Opens the locking window of that number (6 Ranking Clear, 8 Options, 12 the room) through the main
