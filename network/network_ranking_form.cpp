@@ -1,6 +1,5 @@
 #include "network_ranking_form.h"
 
-#include "network_ranking_reader.h"
 #include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/frame_pacer.h"
@@ -8,7 +7,10 @@
 #include "ui/look.h"
 #include "ui/row_list_box.h"
 
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 constexpr int HeaderTop = 40;
@@ -59,6 +61,9 @@ NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, 
     NameControl(SpeedButton1, QStringLiteral("Reload ") + caption);
     // A reply in many small reads changes the window far more often than it can be seen.
     new FramePacer(this);
+    showHeld_ = new QTimer(this);
+    showHeld_->setSingleShot(true);
+    connect(showHeld_, &QTimer::timeout, this, &NetworkRankingForm::ShowHeldRanking);
 }
 
 void NetworkRankingForm::ShowInFront()
@@ -71,11 +76,13 @@ void NetworkRankingForm::ShowInFront()
 
 void NetworkRankingForm::ClearRanking()
 {
+    DropHeldRanking();
     ListBox1->clear();
 }
 
 void NetworkRankingForm::ShowStatus(const QString& text)
 {
+    DropHeldRanking();
     SetListColor(Colors::Blue);
     ListBox1->ShowLine(text);
     Announce(this, text);
@@ -83,12 +90,51 @@ void NetworkRankingForm::ShowStatus(const QString& text)
 
 void NetworkRankingForm::ShowRanking(const NetworkRankingUpdate& update, std::function<QString(qsizetype)> lineAt)
 {
+    // A read changes the rows from its first changed one on; a read before it that changed rows from an
+    // earlier one still counts from there. (No read changes a row behind the rows that the read before left.)
+    if (held_ && held_->FirstChanged < update.FirstChanged) {
+        QStringList lines = std::move(held_->Lines);
+        lines.resize(std::min(lines.size(), update.FirstChanged - held_->FirstChanged));
+        lines += update.Lines;
+        const qsizetype firstChanged = held_->FirstChanged;
+        held_ = update;
+        held_->FirstChanged = firstChanged;
+        held_->Lines = std::move(lines);
+    } else {
+        held_ = update;
+    }
+    heldLineAt_ = std::move(lineAt);
+    if (!lastShown_.isValid() || lastShown_.elapsed() >= StreamingShowMs)
+        ShowHeldRanking();
+    else if (!showHeld_->isActive())
+        showHeld_->start(static_cast<int>(StreamingShowMs - lastShown_.elapsed()));
+}
+
+void NetworkRankingForm::ShowHeldRanking()
+{
+    showHeld_->stop();
+    if (!held_)
+        return;
+    const NetworkRankingUpdate update = std::move(*held_);
+    held_.reset();
+    lastShown_.start();
+    if (update.Title)
+        Label6->setText(*update.Title);
     // A cut list says so after its count.
     Label7->setText(update.Cut ? update.EntryCount + QStringLiteral("(cut) ") : update.EntryCount);
     SetListColor(Colors::Black);
-    ListBox1->ShowRows(update.FirstChanged + update.Lines.size(), update.FirstChanged, update.Lines, std::move(lineAt));
+    ListBox1->ShowRows(update.FirstChanged + update.Lines.size(), update.FirstChanged, update.Lines,
+                       std::move(heldLineAt_));
     // Qt's list rows are ints; the reader keeps at most 999,999 rows.
     ListBox1->setCurrentRow(static_cast<int>(update.Selected));
+}
+
+void NetworkRankingForm::DropHeldRanking()
+{
+    showHeld_->stop();
+    held_.reset();
+    heldLineAt_ = nullptr;
+    lastShown_.invalidate();
 }
 
 void NetworkRankingForm::SetListColor(const QColor& color)

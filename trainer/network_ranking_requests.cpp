@@ -143,11 +143,16 @@ void TForm1::ClientSocket1Read(const QByteArray& Text)
         return;
     if (RankingReader == nullptr)
         RankingReader = std::make_shared<NetworkRankingReader>(RankingRequestKind);
-    const std::optional<NetworkRankingUpdate> update = RankingReader->Read(Text, Edit2->text());
+    std::optional<NetworkRankingUpdate> update;
+    try {
+        update = RankingReader->Read(Text, Edit2->text());
+    } catch (...) {
+        // The window shows the last read that could be read, not one that it held back.
+        window->ShowHeldRanking();
+        throw;
+    }
     if (!update)
         return;
-    if (RankingRequestKind == 25 && update->Title)
-        Form9->Label6->setText(*update->Title);
     // The window keeps the reader for as long as it shows its rows: after the connection has ended too.
     window->ShowRanking(*update, [reader = std::shared_ptr<const NetworkRankingReader>(RankingReader)](qsizetype row) {
         return reader->Line(row);
@@ -162,6 +167,9 @@ void TForm1::ClientSocket1Read(const QByteArray& Text)
 // could not be read) failed as a request, though the connection was made: "Connecting.." must not stay.
 void TForm1::ClientSocket1Disconnect()
 {
+    // The final state of the rows at once, not at the end of the window's pace.
+    if (NetworkRankingForm* window = NetworkRankingWindow(RankingRequestKind))
+        window->ShowHeldRanking();
     if (!RankingConnected || !RankingOutcomeShown)
         ShowRankingStatus(ConnectionFailedText);
     SetRankingRequestControlsEnabled(RankingRequestKind, true);

@@ -19,6 +19,7 @@
 #include "window_test_folder.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -356,6 +357,42 @@ private slots:
         Form9->SpeedButton1->click();
         QTRY_COMPARE(Form9->Label7->text(), QStringLiteral("1 Entry "));
         QTRY_VERIFY(ControlsEnabled(25));
+    }
+
+    // A reply that streams in changes the window a few times a second, not at every read, and the window shows
+    // the whole ranking as soon as the connection has closed, not at the end of its pace.
+    void aStreamingReplyChangesTheWindowAFewTimesASecondAndEndsAtOnce()
+    {
+        QStringList rows;
+        for (int i = 0; i < 300; ++i)
+            rows << QStringLiteral("%1,45,Q%1AA,2011/01/31,Q%1AA").arg(1000 - i);
+        server->SetReplyPieces(TestScoreServer::Slices(TestScoreServer::Reply(rows), 40));
+        server->SetPacing(2);
+        int reads = 0;
+        int changes = 0;
+        connect(Form1->ClientSocket1, &TClientSocket::Read, this, [&reads] { ++reads; });
+        QAbstractItemModel* model = Form10->ListBox1->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [&changes] { ++changes; });
+        connect(model, &QAbstractItemModel::modelReset, this, [&changes] { ++changes; });
+        // After the window's own handler of the close.
+        int rowsAtClose = -1;
+        QString countAtClose;
+        connect(Form1->ClientSocket1, &TClientSocket::Disconnect, this, [&] {
+            rowsAtClose = Form10->ListBox1->count();
+            countAtClose = Form10->Label7->text();
+        });
+        QElapsedTimer streaming;
+        streaming.start();
+        Item(20)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(ControlsEnabled(20) && !Form1->ClientSocket1->Active(), 30000);
+        const qint64 elapsed = streaming.elapsed();
+
+        QCOMPARE(rowsAtClose, 300);
+        QCOMPARE(countAtClose, QStringLiteral("300 Entries "));
+        // The clearing and "Connecting.." are two changes; then the first read, and one for each spell after it.
+        QVERIFY2(changes <= 3 + elapsed / NetworkRankingForm::StreamingShowMs + 1,
+                 qPrintable(QStringLiteral("%1 changes for %2 reads in %3 ms").arg(changes).arg(reads).arg(elapsed)));
+        QVERIFY2(reads > changes, qPrintable(QStringLiteral("%1 reads, %2 changes").arg(reads).arg(changes)));
     }
 
     // Every read brings a row that cannot be read. While its error box is open the rest of the reply and the
