@@ -58,6 +58,7 @@ NetworkRankingForm::NetworkRankingForm(const QString& caption, int clientWidth, 
     NameControl(ListBox1, caption);
     for (Label* heading : {Label1, Label2, Label3, Label4, Label5})
         TieCaption(heading, ListBox1);
+    DescribeColumns(ListBox1, {Label1, Label2, Label3, Label4, Label5});
     NameControl(SpeedButton1, QStringLiteral("Reload ") + caption);
     // A reply in many small reads changes the window far more often than it can be seen.
     new FramePacer(this);

@@ -116,12 +116,7 @@ TForm7::TForm7() : Form(QStringLiteral("Send Score"), 312, 320, BorderKind::Dial
     BitBtn3 = new BitBtn(GroupBox3, QStringLiteral("Send"), QRect(213, 46, 75, 25), ButtonKind::Ok);
 
     Button1 = new Button(client, QStringLiteral("&Close"), QRect(118, 290, 75, 25));
-    for (auto [frame, ranking, send] :
-         {std::tuple{GroupBox1, Button2, BitBtn1}, std::tuple{GroupBox2, Button3, BitBtn2},
-          std::tuple{GroupBox3, Button4, BitBtn3}}) {
-        NameControl(ranking, frame->title() + QStringLiteral(" ranking"));
-        NameControl(send, QStringLiteral("Send %1 record").arg(frame->title()));
-    }
+    DescribeBlocks();
     for (Label* status : {Label12, Label10, Label11, Label17})
         status->SetAnnounced(true);
     for (BitBtn* send : {BitBtn1, BitBtn2, BitBtn3})
@@ -218,12 +213,31 @@ void TForm7::CheckBlock(BestRecord record, const QString& ownCall)
 {
     const Block block = BlockOf(record);
     const RecordView view = CheckBestRecord(record, ownCall);
-    if (!view.Valid) {
+    if (!view.Valid)
         Refuse(block, view.ScoreText);
-        return;
+    else {
+        ShowValue(block, block.Score, view.ScoreText);
+        ShowValue(block, block.MaxWpm, view.MaxWpmText);
     }
-    ShowValue(block, block.Score, view.ScoreText);
-    ShowValue(block, block.MaxWpm, view.MaxWpmText);
+    DescribeBlocks();
+}
+
+// The values are labels, which the keyboard does not reach: the block's buttons say them with their names.
+void TForm7::DescribeBlocks()
+{
+    for (auto [frame, ranking, send, score, maxWpm] : {std::tuple{GroupBox1, Button2, BitBtn1, Label2, Label3},
+                                                       std::tuple{GroupBox2, Button3, BitBtn2, Label6, Label7},
+                                                       std::tuple{GroupBox3, Button4, BitBtn3, Label13, Label14}}) {
+        QString values;
+        if (score->text() == NoRecordText)
+            values = QStringLiteral("no record");
+        else if (score->text() == RefusedRecordText)
+            values = QStringLiteral("record not valid");
+        else
+            values = QStringLiteral("best %1 points, %2 WPM").arg(score->text(), maxWpm->text());
+        NameControl(ranking, QStringLiteral("%1 ranking, %2").arg(frame->title(), values));
+        NameControl(send, QStringLiteral("Send %1 record, %2").arg(frame->title(), values));
+    }
 }
 
 void TForm7::CheckTrialBlocks()

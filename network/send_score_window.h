@@ -46,6 +46,8 @@ public:
     // The menu command "Send Score": the two trial blocks are checked, then the window comes to the front,
     // which checks all three again, with the focus on "&Close".
     void CheckTrialBlocks();
+    // Names each block's buttons with the values the block shows, which the keyboard does not reach.
+    void DescribeBlocks();
     void ShowInFront();
 
     void FormActivate();
@@ -81,6 +83,7 @@ private:
     void CheckBlock(BestRecord record, const QString& ownCall);
     void ShowValue(const Block& block, Label* value, const QString& text);
     void Refuse(const Block& block, const QString& text);
+
     void ClearBanner(const Block& block);
     void StartUpload(const QString& sendKind);
     // Judges the reply so far; `ended`: the connection has closed.

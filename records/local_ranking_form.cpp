@@ -41,6 +41,7 @@ LocalRankingForm::LocalRankingForm(const QString& caption, const QString& title)
     NameControl(ListBox1, caption);
     for (Label* heading : {Label1, Label2, Label3, Label4, Label5, Label7})
         TieCaption(heading, ListBox1);
+    DescribeColumns(ListBox1, {Label1, Label2, Label3, Label4, Label5, Label7});
 }
 
 void LocalRankingForm::AddRows(const QStringList& rows)

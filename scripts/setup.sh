@@ -21,7 +21,7 @@ test_packages=(
     pipewire pipewire-bin wireplumber
     xvfb xauth dbus-daemon openbox x11-utils
     weston qt6-wayland
-    at-spi2-core python3-pyatspi
+    at-spi2-core python3-pyatspi orca speech-dispatcher
     clang libclang-rt-14-dev
 )
 

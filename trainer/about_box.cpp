@@ -1,5 +1,6 @@
 #include "about_box.h"
 
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/guard.h"
 #include "ui/label.h"
@@ -24,6 +25,10 @@ TForm2::TForm2() : Form(QStringLiteral("About CW Velmo"), 266, 165, BorderKind::
     Label2->setFont(ArialFont(13, BoldItalic));
     Label2->setText(QStringLiteral("for windows "));
     Label3 = new Label(GroupBox1, QStringLiteral("Version " CW_VELMO_RELEASE), 32, 48);
+
+    // A reader says a dialog's texts of three words or more when it opens; these have two each, so the
+    // window describes itself with them.
+    setAccessibleDescription(TextOf(GroupBox1));
 
     Button1 = new Button(client, QStringLiteral("&Close"), QRect(95, 132, 75, 25));
     SetDefaultButton(Button1);

@@ -86,6 +86,21 @@ EvaluationLook LookOf(Evaluation word)
     return {};
 }
 
+QString SpokenWord(Evaluation word)
+{
+    switch (word) {
+    case Evaluation::Great:
+        return QStringLiteral("Great");
+    case Evaluation::SoSo:
+        return QStringLiteral("So so");
+    case Evaluation::Bad:
+        return QStringLiteral("Bad");
+    case Evaluation::Terrible:
+        return QStringLiteral("Terrible");
+    }
+    return {};
+}
+
 Evaluation ChooseWord(int hits, int misses, int callLength)
 {
     if (misses > 1 && hits != 0)
@@ -141,12 +156,15 @@ QString ComboText(int combo)
 
 QString AnswerAnnouncement(const AnswerView& view)
 {
-    QStringList parts{view.WordLabel.Text.trimmed()};
-    if (view.SpeedNote && !view.SpeedNote->Text.isEmpty())
-        parts << view.SpeedNote->Text;
+    QStringList parts{SpokenWord(view.Word)};
     if (view.Points)
-        parts << view.ScoreText.trimmed() + QStringLiteral(" pts.");
-    parts << view.ResultRow.simplified();
+        parts << QString::number(*view.Points);
+    if (view.Word == Evaluation::Great && view.Combo >= 2)
+        parts << QStringLiteral("combo %1").arg(view.Combo);
+    if (view.SpeedDelta > 0)
+        parts << QStringLiteral("up %1").arg(view.SpeedDelta);
+    else if (view.SpeedDelta < 0)
+        parts << QStringLiteral("down %1").arg(-view.SpeedDelta);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -189,6 +207,7 @@ Evaluated EvaluateAnswer(const RunState& before, RunMode mode, bool officialList
     if (view.Word == Evaluation::Great || change.Delta != 0)
         run.KeyingCpm = run.Speed * 5;
     view.SpeedNote = change.Note;
+    view.SpeedDelta = change.Delta;
 
     const EvaluationLook look = LookOf(view.Word);
     CounterOf(run, view.Word) += 1;
@@ -196,6 +215,14 @@ Evaluated EvaluateAnswer(const RunState& before, RunMode mode, bool officialList
     run.ResultRow = BuildResultRow(run.QsoIndex, run.TrueCall, answer, keyedSpeed, view.Points, look.RowWord);
     view.ResultRow = run.ResultRow;
     view.MarksRow = BuildMarksRow(marks);
+    QStringList spoken{QString::number(run.QsoIndex), run.TrueCall, answer.simplified(), QString::number(keyedSpeed)};
+    if (view.Points)
+        spoken << QString::number(*view.Points);
+    spoken << SpokenWord(view.Word);
+    spoken.removeAll(QString());
+    view.SpokenMarksRow = marks.isEmpty() ? QStringLiteral("no marks") : QStringLiteral("marks ") + marks;
+    view.SpokenResultRow = spoken.join(QLatin1Char(' ')) + QStringLiteral(", ") + view.SpokenMarksRow;
+    view.Combo = run.Combo;
     view.ComboText = ComboText(run.Combo);
     view.ScoreText = ScoreText(run.RunScore);
     view.MarksRowIndex = 2 * run.QsoIndex - 1;

@@ -38,6 +38,9 @@ struct EvaluationLook
 };
 EvaluationLook LookOf(Evaluation word);
 
+// The word as a screen reader says it: "Great", "So so", "Bad", "Terrible".
+QString SpokenWord(Evaluation word);
+
 // The word of a wrong answer. A call of one character answered without a hit is "so-so", since it
 // missed by one.
 Evaluation ChooseWord(int hits, int misses, int callLength);
@@ -68,9 +71,15 @@ struct AnswerView
     std::optional<int> Points; // set in the trial modes
     QString ResultRow;
     QString MarksRow;
+    // The two rows as a screen reader reads them in the list: the result row with its marks, and the
+    // marks row as the marks of the row above.
+    QString SpokenResultRow;
+    QString SpokenMarksRow;
     ColouredText WordLabel;
     std::optional<ColouredText> SpeedNote;
     std::optional<bool> ComboVisible; // empty: leave the combo label's visibility
+    int Combo = 0;                    // the combo after this answer (the combo label's number)
+    int SpeedDelta = 0;               // how the speed changed, in WPM
     QString ComboText;
     QString ScoreText;
     int MarksRowIndex = 0; // list items counted from 0
@@ -84,8 +93,10 @@ struct Evaluated
     AnswerView View;
 };
 
-// What a screen reader says of a graded answer: the word, the speed note, the run's points in the trial
-// modes, and the result row.
+// What a screen reader says of a graded answer, short enough to be heard before the next call: the word,
+// the answer's points in the trial modes, the combo from its second Great on, and how the speed changed
+// where it did ("Great 2573 combo 3 up 2", "Bad 175 down 3", "Great" in Practice A). Words only: no
+// punctuation that a reader would spell out. The result row stays readable in the list.
 QString AnswerAnnouncement(const AnswerView& view);
 
 // The answer is compared with TrueCall as SameCall (answer_match.h) says. A trial run with nothing but Greats goes on

@@ -202,12 +202,14 @@ void TForm1::CreateControls()
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
 
-    NameControl(Edit1, QStringLiteral("Your answer"), QStringLiteral("The call sign you heard; Enter grades it"));
+    NameControl(Edit1, QStringLiteral("Your answer"), QStringLiteral("The call sign you heard, Enter grades it"));
     NameControl(Edit2, QStringLiteral("Your callsign"));
     TieCaption(Label2, Edit2);
-    NameControl(ListBox1, QStringLiteral("Results"), QStringLiteral("One row and its marks for every answer"));
+    NameControl(ListBox1, QStringLiteral("Results"));
     for (Label* heading : {Label12, Label4, Label5, Label15, Label13, Label6})
         TieCaption(heading, ListBox1);
+    DescribeColumns(ListBox1, {Label12, Label4, Label5, Label15, Label13, Label6},
+                    QStringLiteral("One row and its marks for every answer"));
     Label17->setAccessibleDescription(QStringLiteral("Call-sign list"));
     NameControl(TrackBar1, QStringLiteral("Speed"), QStringLiteral("Words per minute"));
     NameArrows(UpDown3, QStringLiteral("Speed"));

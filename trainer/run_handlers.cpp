@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace {
@@ -84,6 +85,8 @@ void ShowAnswer(TForm1& f, const AnswerView& view)
 {
     f.ListBox1->addItem(view.ResultRow);
     f.ListBox1->addItem(view.MarksRow);
+    f.ListBox1->item(f.ListBox1->count() - 2)->setData(Qt::AccessibleTextRole, view.SpokenResultRow);
+    f.ListBox1->item(f.ListBox1->count() - 1)->setData(Qt::AccessibleTextRole, view.SpokenMarksRow);
     ReportRowsAdded(f.ListBox1, f.ListBox1->count() - 2, f.ListBox1->count() - 1);
     ShowColoured(f.Label7, view.WordLabel);
     if (view.SpeedNote)
@@ -183,6 +186,8 @@ void TForm1::Button2Click()
     Timer1->stop();
     SetSoundingLock(false);
     SetFwMarks(QString());
+    // The focus stays where it was or comes back to the answer box: said, the effect would go unheard.
+    Announce(this, QStringLiteral("Stopped, results cleared"));
 }
 
 void TForm1::Timer1Timer()
@@ -209,8 +214,12 @@ void TForm1::RadioGroup1Click()
     // The selector is enabled during a run only when the run's end failed at a save: the board it showed is
     // gone, and the next GO starts a run of the new mode.
     Run.QsoIndex = 0;
-    if (Ready)
+    if (Ready) {
         Edit1->setFocus();
+        // The focus has left the mode buttons for the answer box: the reader says the box, then the mode.
+        if (const int index = RadioGroup1->ItemIndex(); index >= 0)
+            Announce(this, RadioGroup1->Button(index)->text());
+    }
 }
 
 void TForm1::Edit1KeyPress(QChar& Key)

@@ -22,11 +22,19 @@ void NameArrows(UpDown* arrows, const QString& what);
 // children of one parent, where assistive technology looks for a control's captions.
 void TieCaption(QLabel* caption, QWidget* control);
 
-// Speaks a message: the window's announcer, a notification that assistive technology sees appear with the
-// message as its name and text, so that screen readers speak it even while the focus stays elsewhere (and
-// a message the same as the one before is spoken again). Nothing shows on the screen; a window that is not
-// shown, or a program that no assistive technology listens to, says nothing.
+// Speaks a message: the main window's announcer, a notification in its status area that assistive
+// technology sees appear with one label inside that holds the message, so that screen readers speak it even
+// while the focus stays elsewhere, show it on the braille line and keep it in their history of messages (a
+// message the same as the one before is spoken again). Nothing shows on the screen; a window that is not
+// shown, or a program that no assistive technology listens to, says nothing. Messages of other windows are
+// said by the main window too (the window's own announcer where the main window is not shown). The message is said as
+// it stands: it carries no punctuation a reader would spell out.
 void Announce(QWidget* window, const QString& message);
+
+// Gives a list its column headings as its description, after `lead` where there is one: Qt reports no
+// captions of a list to assistive technology, and a reader says a list's description when the list is
+// entered.
+void DescribeColumns(QWidget* list, const QList<QLabel*>& headings, const QString& lead = {});
 
 // The texts of the labels shown in a frame, in the order they were made: what a frame of captions and
 // values reads as one message.

@@ -1,7 +1,11 @@
 #include "list_box.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 class FixedHeightDelegate : public QStyledItemDelegate
@@ -44,14 +48,51 @@ QStringList ListBox::Items() const
     return items;
 }
 
+bool ReportsRowFocus(const QAbstractItemView* list, bool entering)
+{
+    return list->hasFocus() && !entering;
+}
+
+void TellEnteredRow(QAbstractItemView* list, Qt::FocusReason reason)
+{
+    if (!QAccessible::isActive() || reason == Qt::MouseFocusReason)
+        return;
+    QTimer::singleShot(0, list, [list = QPointer<QAbstractItemView>(list)] {
+        const QModelIndex current = list ? list->currentIndex() : QModelIndex();
+        if (!current.isValid() || !list->hasFocus())
+            return;
+        QAccessibleEvent focus(list.data(), QAccessible::Focus);
+        focus.setChild(current.row());
+        QAccessible::updateAccessibility(&focus);
+    });
+}
+
 // The list view reports its current row to assistive technology as the focus whether or not the list has
-// the focus: where it has not, only the item view's own part runs.
+// the focus: where it must not, only the item view's own part runs.
 void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    if (hasFocus())
+    if (described_.isValid() && described_ != current) {
+        if (QListWidgetItem* row = item(described_.row()))
+            row->setData(Qt::AccessibleDescriptionRole, QVariant());
+        described_ = QPersistentModelIndex();
+    }
+    if (ReportsRowFocus(this, entering_))
         QListWidget::currentChanged(current, previous);
     else
         QAbstractItemView::currentChanged(current, previous);
+}
+
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    entering_ = true;
+    QListWidget::focusInEvent(event);
+    entering_ = false;
+    if (QListWidgetItem* row = currentItem();
+        row && QAccessible::isActive() && event->reason() != Qt::MouseFocusReason) {
+        row->setData(Qt::AccessibleDescriptionRole, accessibleDescription());
+        described_ = currentIndex();
+    }
+    TellEnteredRow(this, event->reason());
 }
 
 Bevel::Bevel(QWidget* parent, const QRect& geometry) : QFrame(parent)

@@ -1,6 +1,7 @@
 #include "program_style.h"
 
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionGroupBox>
+#include <QTimer>
 #include <qdrawutil.h>
 
 namespace {
@@ -58,7 +60,28 @@ private:
 };
 
 // An edit box selects its whole text when it gets the focus other than by a click (by the keyboard, from code,
-// or as its window becomes active), so that the first key typed replaces what it held.
+// or as its window becomes active), so that the first key typed replaces what it held. The box gets the focus
+// before Qt tells assistive technology so: the selection is told only afterwards. A screen reader that hears
+// of a selection in a box it was not told has the focus follows it there and reads the selection, then reads
+// the box and its selection again when the focus is told.
+void SelectAll(QLineEdit* edit)
+{
+    if (!QAccessible::isActive()) {
+        edit->selectAll();
+        return;
+    }
+    const QAccessible::UpdateHandler told = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+    edit->selectAll();
+    QAccessible::installUpdateHandler(told);
+    QTimer::singleShot(0, edit, [edit] {
+        if (!edit->hasSelectedText())
+            return;
+        QAccessibleTextSelectionEvent selection(edit, edit->selectionStart(), edit->selectionEnd());
+        selection.setCursorPosition(edit->cursorPosition());
+        QAccessible::updateAccessibility(&selection);
+    });
+}
+
 class SelectOnEntry : public QObject
 {
 public:
@@ -75,7 +98,7 @@ protected:
                 break;
             default:
                 if (auto* edit = qobject_cast<QLineEdit*>(watched))
-                    edit->selectAll();
+                    SelectAll(edit);
                 break;
             }
         }

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QAccessible>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QScrollBar>
@@ -27,10 +28,22 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count_)
+        if (!index.isValid() || index.row() >= count_)
+            return {};
+        if (role == Qt::AccessibleDescriptionRole && index.row() == describedRow_)
+            return description_;
+        if (role != Qt::DisplayRole)
             return {};
         return Line(index.row());
     }
+
+    // The row that carries the list's description (-1: none).
+    void Describe(int row, const QString& description)
+    {
+        describedRow_ = row;
+        description_ = description;
+    }
+    int DescribedRow() const { return describedRow_; }
 
     QString Line(int row) const
     {
@@ -112,6 +125,8 @@ private:
     }
 
     int count_ = 0;
+    int describedRow_ = -1;
+    QString description_;
     QString line_;                 // the one line shown without a row source
     RowListBox::RowSource source_; // none while no rows are shown
     int tailFirst_ = 0;            // the first of the rows kept as text
@@ -381,12 +396,24 @@ QRegion RowListBox::visualRegionForSelection(const QItemSelection& selection) co
 // QListView's own would ask its layout for the row's place.
 void RowListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+    if (model_->DescribedRow() != current.row())
+        model_->Describe(-1, QString());
+    if (QAccessible::isActive() && current.isValid() && ReportsRowFocus(this, entering_)) {
         QAccessibleEvent event(this, QAccessible::Focus);
         event.setChild(current.row());
         QAccessible::updateAccessibility(&event);
     }
     QAbstractItemView::currentChanged(current, previous);
+}
+
+void RowListBox::focusInEvent(QFocusEvent* event)
+{
+    entering_ = true;
+    QListView::focusInEvent(event);
+    entering_ = false;
+    if (currentIndex().isValid() && QAccessible::isActive() && event->reason() != Qt::MouseFocusReason)
+        model_->Describe(currentIndex().row(), accessibleDescription());
+    TellEnteredRow(this, event->reason());
 }
 
 void RowListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

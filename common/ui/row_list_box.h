@@ -55,6 +55,7 @@ protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -72,6 +73,7 @@ private:
 
     RowListModel* model_;
     int itemHeight_;
+    bool entering_ = false; // the focus is entering the list (ReportsRowFocus, list_box.h)
 };
 
 #endif

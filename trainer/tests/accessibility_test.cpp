@@ -18,10 +18,13 @@
 #include "score_sheet.h"
 #include "send_score_window.h"
 #include "settings_file.h"
+#include "ui/accessibility.h"
 #include "ui/buttons.h"
 #include "ui/dialog_recorder.h"
 #include "ui/label.h"
 #include "ui/list_box.h"
+#include "ui/radio_group.h"
+#include "ui/row_list_box.h"
 #include "ui/up_down.h"
 #include "ui/upper_case_edit.h"
 #include "window_test_folder.h"
@@ -30,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QtGui/private/qguiapplication_p.h>
@@ -89,7 +93,7 @@ void Walk(QAccessibleInterface* iface, Controls& controls)
         if (!child || child->state().invisible)
             continue;
         const QAccessible::Role role = child->role();
-        if (role == QAccessible::MenuBar)
+        if (role == QAccessible::MenuBar || role == QAccessible::StatusBar)
             continue;
         if (IsContainer(role) && (role != QAccessible::Grouping || NameOf(child).isEmpty())) {
             Walk(child, controls);
@@ -111,12 +115,24 @@ void Walk(QAccessibleInterface* iface, Controls& controls)
     }
 }
 
-// An event as the bridge would send it: its kind, and the role and name of its object at that moment.
+// What a reader takes from a notification: the text of the labels inside it.
+QString AnnouncedText(QAccessibleInterface* notification)
+{
+    QStringList texts;
+    for (int i = 0; i < notification->childCount(); ++i)
+        if (QAccessibleInterface* child = notification->child(i); child && child->role() == QAccessible::StaticText)
+            texts << NameOf(child);
+    return texts.join(QLatin1Char(' '));
+}
+
+// An event as the bridge would send it: its kind, and the role and name of its object at that moment (for
+// a notification, the text a reader says and shows); the object is null for a row of a list.
 struct SeenEvent
 {
     QAccessible::Event Type;
     QAccessible::Role Role;
     QString Name;
+    QObject* Object = nullptr;
 };
 
 QList<SeenEvent>& Seen()
@@ -128,7 +144,18 @@ QList<SeenEvent>& Seen()
 void Record(QAccessibleEvent* event)
 {
     QAccessibleInterface* iface = event->accessibleInterface();
-    Seen().append({event->type(), iface ? iface->role() : QAccessible::NoRole, NameOf(iface)});
+    const QAccessible::Role role = iface ? iface->role() : QAccessible::NoRole;
+    Seen().append({event->type(), role, role == QAccessible::Notification ? AnnouncedText(iface) : NameOf(iface),
+                   iface ? iface->object() : nullptr});
+}
+
+QStringList Announced()
+{
+    QStringList spoken;
+    for (const SeenEvent& e : Seen())
+        if (e.Type == QAccessible::ObjectShow && e.Role == QAccessible::Notification)
+            spoken << e.Name;
+    return spoken;
 }
 
 // The names of the texts a screen reader finds in a window, walking what is exposed and showing.
@@ -194,6 +221,17 @@ private slots:
     void aLabelIsReadByItsText_data();
     void aLabelIsReadByItsText();
     void theBestScoreNoteIsReadOnlyWhenItShows();
+    void anAnnouncementIsWhereAReaderReadsIt();
+    void theFocusIsToldBeforeTheCaret_data();
+    void theFocusIsToldBeforeTheCaret();
+    void aModeChosenByKeyIsSpoken();
+    void stopSaysWhatItDid();
+    void enteringAListReadsItsRow_data();
+    void enteringAListReadsItsRow();
+    void listsCarryTheirColumnHeadings();
+    void callSignBoxesAreOneTextRun();
+    void shownValuesAreReadable();
+    void theScoreSheetIsReadOnceAtTheEndOfARun();
 
 private:
     std::unique_ptr<WindowTestFolder> folder;
@@ -289,19 +327,18 @@ void AccessibilityTest::theWorkMemoIsNotExposed()
 void AccessibilityTest::aGradedAnswerIsHeard_data()
 {
     QTest::addColumn<QString>("answer");
-    QTest::addColumn<QString>("spoken");
-    QTest::newRow("wrong") << "JA1ABD"
-                           << "Bad...";
-    QTest::newRow("right") << "QQ1ABC"
-                           << "Great!!";
+    QTest::addColumn<QStringList>("spoken");
+    QTest::newRow("wrong") << "JA1ABD" << QStringList{"Bad 525 down 3", "Bad 462 down 3"};
+    QTest::newRow("right") << "QQ1ABC" << QStringList{"Great 2398 up 2", "Great 2703 combo 2 up 2"};
 }
 
-// The word, the speed note and the points are spoken as one notification; the two rows come as new
-// children of the list, with their texts; and the list claims no focus while the answer box keeps it.
+// The word, the points, the combo and the speed change are spoken as one short notification; the two rows
+// come as new children of the list, with their texts, the result row with its marks; and the list claims no
+// focus while the answer box keeps it.
 void AccessibilityTest::aGradedAnswerIsHeard()
 {
     QFETCH(QString, answer);
-    QFETCH(QString, spoken);
+    QFETCH(QStringList, spoken);
     folder->Write(QStringLiteral("one.spc"), "QQ1ABC\r\n");
     dialogs.NextFileNames << folder->Path(QStringLiteral("one.spc"));
     Form1->Openspc1->trigger();
@@ -314,16 +351,7 @@ void AccessibilityTest::aGradedAnswerIsHeard()
         QTest::keyClick(Form1->Edit1, Qt::Key_Return);
         const QList<SeenEvent> events = Seen();
         const QString log = Describe(events).join(QLatin1Char('\n'));
-
-        const auto notification = std::find_if(events.begin(), events.end(), [](const SeenEvent& e) {
-            return e.Type == QAccessible::ObjectShow && e.Role == QAccessible::Notification;
-        });
-        QVERIFY2(notification != events.end(), qPrintable(log));
-        QVERIFY2(notification->Name.startsWith(spoken), qPrintable(notification->Name));
-        QVERIFY2(notification->Name.contains(QStringLiteral(" pts.")), qPrintable(notification->Name));
-        QVERIFY2(notification->Name.contains(QStringLiteral("QQ1ABC")), qPrintable(notification->Name));
-        if (spoken != QLatin1String("Great!!"))
-            QVERIFY2(notification->Name.contains(QStringLiteral("WPM...")), qPrintable(notification->Name));
+        QVERIFY2(Announced() == QStringList{spoken.at(call)}, qPrintable(log));
 
         QStringList added;
         for (const SeenEvent& e : events) {
@@ -333,6 +361,8 @@ void AccessibilityTest::aGradedAnswerIsHeard()
         }
         QCOMPARE(added.size(), 2);
         QVERIFY(added.at(0).contains(answer));
+        QVERIFY2(added.at(0).endsWith(QStringLiteral(", ") + added.at(1)), qPrintable(added.join('|')));
+        QVERIFY2(added.at(1).contains(QStringLiteral("marks")), qPrintable(added.at(1)));
         QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
     }
 }
@@ -345,7 +375,8 @@ void AccessibilityTest::anAnnouncedStatusIsHeardEachTime()
         Form12->Label2->setText(QString());
         Form12->Label2->setText(QStringLiteral("Connection Failed."));
         const auto spoken = std::count_if(Seen().begin(), Seen().end(), [](const SeenEvent& e) {
-            return e.Type == QAccessible::ObjectShow && e.Name == QLatin1String("Connection Failed.");
+            return e.Type == QAccessible::ObjectShow && e.Role == QAccessible::Notification &&
+                   e.Name == QLatin1String("Connection Failed");
         });
         QCOMPARE(spoken, 1);
     }
@@ -456,7 +487,7 @@ void AccessibilityTest::aLabelIsReadByItsText()
 // opening is read once, with the values of that run.
 void AccessibilityTest::theBestScoreNoteIsReadOnlyWhenItShows()
 {
-    const QString note = QStringLiteral("Your Best Score!");
+    const QString note = QStringLiteral("Your Best Score"); // as it is spoken: without its "!"
     for (const QString& score : {QStringLiteral("1234"), QStringLiteral("1000")}) {
         Form5->Label2->setText(score);
         Form5->Label15->setText(QStringLiteral("30"));
@@ -474,6 +505,243 @@ void AccessibilityTest::theBestScoreNoteIsReadOnlyWhenItShows()
         Form5->Button1->click();
     }
     QVERIFY2(dialogs.Events.isEmpty(), qPrintable(dialogs.Events.join(QLatin1Char('|'))));
+}
+
+// The announcer is a notification with no name of its own, in a status area (a reader then says no role
+// word), around one label that holds the message: the label's text is what a reader speaks, shows in
+// braille and keeps in its history (a label whose text is part of the notification's name is dropped
+// there). The label is not showing, so that it is not read again among the window's texts.
+void AccessibilityTest::anAnnouncementIsWhereAReaderReadsIt()
+{
+    Seen().clear();
+    Announce(Form1, QStringLiteral("Bad... (x) --- Failed. 3.0b"));
+    // A second message before a reader gets to the first: each keeps its own text.
+    Announce(Form1, QStringLiteral("so-so"));
+    QCOMPARE(Announced(), (QStringList{"Bad x none Failed 3.0b", "so so"}));
+    QList<QAccessibleInterface*> shown;
+    for (int i = 0; i < Of(Form1)->childCount(); ++i) {
+        QAccessibleInterface* child = Of(Form1)->child(i);
+        if (child->role() != QAccessible::StatusBar)
+            continue;
+        // The status area is nothing to stop at.
+        QVERIFY(!child->state().focusable);
+        QVERIFY(!NameOf(child).isEmpty());
+        for (int k = 0; k < child->childCount(); ++k)
+            if (!child->child(k)->state().invisible)
+                shown << child->child(k);
+    }
+    QCOMPARE(shown.size(), 2);
+    for (QAccessibleInterface* notification : shown) {
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QVERIFY(NameOf(notification).isEmpty());
+        QVERIFY(notification->text(QAccessible::Description).isEmpty());
+        QCOMPARE(notification->childCount(), 1);
+        QAccessibleInterface* text = notification->child(0);
+        QCOMPARE(text->role(), QAccessible::StaticText);
+        QVERIFY(text->relations().isEmpty());
+        QVERIFY(text->state().invisible);
+    }
+    QCOMPARE(NameOf(shown.at(0)->child(0)), QStringLiteral("Bad x none Failed 3.0b"));
+}
+
+void AccessibilityTest::theFocusIsToldBeforeTheCaret_data()
+{
+    QTest::addColumn<bool>("enterInOwnCall");
+    QTest::newRow("Enter in the own call sign box") << true;
+    QTest::newRow("Shift+Tab back into the own call sign box") << false;
+}
+
+// A reader follows a caret that moves in a box it was not told has the focus without a word: the focus
+// comes first, whether the box selects its text on entry or not.
+void AccessibilityTest::theFocusIsToldBeforeTheCaret()
+{
+    QFETCH(bool, enterInOwnCall);
+    Form1->Edit1->setText(QStringLiteral("QQ1"));
+    QLineEdit* from = enterInOwnCall ? Form1->Edit2 : Form1->Edit1;
+    QLineEdit* to = enterInOwnCall ? Form1->Edit1 : Form1->Edit2;
+    from->setFocus();
+    QCOMPARE(QApplication::focusWidget(), from);
+    Seen().clear();
+    QTest::keyClick(from, enterInOwnCall ? Qt::Key_Return : Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), to);
+    QCOMPARE(to->selectedText(), to->text());
+    QTest::qWait(20);
+    QList<QAccessible::Event> told;
+    for (const SeenEvent& e : Seen())
+        if (e.Object == to)
+            told << e.Type;
+    const QString log = Describe(Seen()).join(QLatin1Char('\n'));
+    // Told once: a reader skips a focus told again later, and would follow the caret in between.
+    QVERIFY2(!told.isEmpty() && told.first() == QAccessible::Focus && told.count(QAccessible::Focus) == 1,
+             qPrintable(log));
+    QVERIFY2(told.contains(QAccessible::TextCaretMoved) || told.contains(QAccessible::TextSelectionChanged) ||
+                 enterInOwnCall,
+             qPrintable(log));
+}
+
+// Down on the mode buttons changes the mode and moves the focus to the answer box; the mode is said after
+// the box.
+void AccessibilityTest::aModeChosenByKeyIsSpoken()
+{
+    const int before = Form1->RadioGroup1->ItemIndex();
+    QRadioButton* button = Form1->RadioGroup1->Button(before);
+    button->setFocus();
+    Seen().clear();
+    QTest::keyClick(button, Qt::Key_Down);
+    QCOMPARE(Form1->RadioGroup1->ItemIndex(), before + 1);
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+    const QString log = Describe(Seen()).join(QLatin1Char('\n'));
+    const auto focus = std::find_if(Seen().begin(), Seen().end(), [](const SeenEvent& e) {
+        return e.Type == QAccessible::Focus && e.Object == Form1->Edit1;
+    });
+    QVERIFY2(focus != Seen().end(), qPrintable(log));
+    const auto spoken = std::find_if(focus, Seen().end(), [](const SeenEvent& e) {
+        return e.Type == QAccessible::ObjectShow && e.Role == QAccessible::Notification;
+    });
+    QVERIFY2(spoken != Seen().end(), qPrintable(log));
+    QCOMPARE(spoken->Name, QStringLiteral("Trial 50QSOs"));
+}
+
+void AccessibilityTest::stopSaysWhatItDid()
+{
+    Form1->Button1->click();
+    Seen().clear();
+    QTest::keyClick(Form1->Edit1, Qt::Key_Escape);
+    QCOMPARE(Form1->ListBox1->count(), 0);
+    QCOMPARE(Announced(), QStringList{"Stopped, results cleared"});
+}
+
+void AccessibilityTest::enteringAListReadsItsRow_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("one entry") << QStringList{"123456,2011/03/15,QQ1ABC,45,Official,"};
+    QTest::newRow("three entries") << QStringList{"5000,2011/03/15,QQ2ABC,30,Official,",
+                                                  "123456,2011/03/15,QQ1ABC,45,Official,",
+                                                  "700,2011/03/16,QQ3ABC,20,Official,"};
+}
+
+// Tabbing into a list that has no current row makes row 1 current without selecting it (the screen shows
+// no change), and the row is told as the focus after the list (a reader reads the row that a focus lands
+// on, and drops a focus that a newer one follows), with the list's column headings as its description. A
+// list of one entry reads its entry.
+void AccessibilityTest::enteringAListReadsItsRow()
+{
+    QFETCH(QStringList, lines);
+    folder->Write(QStringLiteral("20.txt"), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    Form1->N20QSOs1->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QCOMPARE(Form3->ListBox1->count(), lines.size());
+    const QString first = Form3->ListBox1->item(0)->text();
+    QVERIFY(first.contains(QStringLiteral("QQ1ABC")));
+    Form10->ShowInFront();
+    QVERIFY(QTest::qWaitForWindowActive(Form10));
+    Form10->ListBox1->ShowRows(lines.size(), 0, lines, [&lines](qsizetype row) { return lines.at(row); });
+    for (auto* list :
+         {static_cast<QAbstractItemView*>(Form3->ListBox1), static_cast<QAbstractItemView*>(Form10->ListBox1)}) {
+        list->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list->window()));
+        const QString expected = list == Form3->ListBox1 ? first : lines.first();
+        Seen().clear();
+        list->setFocus(Qt::TabFocusReason);
+        QTest::qWait(20);
+        const QString log = Describe(Seen()).join(QLatin1Char('\n'));
+        QList<SeenEvent> focus;
+        std::copy_if(Seen().begin(), Seen().end(), std::back_inserter(focus),
+                     [](const SeenEvent& e) { return e.Type == QAccessible::Focus; });
+        QVERIFY2(focus.size() == 2 && focus.first().Role == QAccessible::List, qPrintable(log));
+        QCOMPARE(focus.last().Role, QAccessible::ListItem);
+        QCOMPARE(focus.last().Name, expected);
+        QAccessibleInterface* row = Of(list)->child(0);
+        QVERIFY(row->text(QAccessible::Description).startsWith(QStringLiteral("columns No, Call, Points")));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QVERIFY(list->selectionModel()->selectedIndexes().isEmpty());
+        // Moving on tells the next row as the focus.
+        Seen().clear();
+        QTest::keyClick(list, Qt::Key_Down);
+        if (lines.size() > 1) {
+            QCOMPARE(Seen().last().Type, QAccessible::Focus);
+            QCOMPARE(Seen().last().Role, QAccessible::ListItem);
+            // The headings were said with the row the list was entered on.
+            QVERIFY(Of(list)->child(0)->text(QAccessible::Description).isEmpty());
+        }
+    }
+}
+
+void AccessibilityTest::listsCarryTheirColumnHeadings()
+{
+    QCOMPARE(Of(Form3->ListBox1)->text(QAccessible::Description),
+             QStringLiteral("columns No, Call, Points, Max WPM, Date, spc name"));
+    QVERIFY(Of(Form10->ListBox1)
+                ->text(QAccessible::Description)
+                .startsWith(QStringLiteral("columns No, Call, Points, Max WPM, ")));
+    QVERIFY(Of(Form1->ListBox1)
+                ->text(QAccessible::Description)
+                .endsWith(QStringLiteral("columns No, True Call, Your Answer, WPM, pts, Evaluation")));
+}
+
+// A reader reads a box by its text attribute runs: one run over the whole text, never an empty one.
+void AccessibilityTest::callSignBoxesAreOneTextRun()
+{
+    for (QLineEdit* box : {static_cast<QLineEdit*>(Form1->Edit2), static_cast<QLineEdit*>(Form8->LabeledEdit1)}) {
+        box->setText(QStringLiteral("DL2ABC"));
+        QAccessibleTextInterface* text = Of(box)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 6);
+        QCOMPARE(text->text(0, 6), QStringLiteral("DL2ABC"));
+        for (int offset : {0, 3, 5}) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, 6);
+        }
+        box->selectAll();
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(text->selectionCount(), 1);
+        QCOMPARE(end - start, 6);
+        QCOMPARE(Of(box)->text(QAccessible::Value), QStringLiteral("DL2ABC"));
+    }
+}
+
+// What the screen shows and the keyboard cannot reach: the about box's text is its description (a reader
+// says a dialog's description when it opens), and each block of Send Score names its buttons with its
+// values.
+void AccessibilityTest::shownValuesAreReadable()
+{
+    QVERIFY2(Of(Form2)->text(QAccessible::Description).startsWith(QStringLiteral("CW Velmo for windows Version ")),
+             qPrintable(Of(Form2)->text(QAccessible::Description)));
+    Form1->SendScore1->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(Form7));
+    QCOMPARE(NameOf(Of(Form7->BitBtn1)), QStringLiteral("Send 20QSOs record, no record"));
+    QCOMPARE(NameOf(Of(Form7->Button2)), QStringLiteral("20QSOs ranking, no record"));
+    QCOMPARE(NameOf(Of(Form7->Button4)), QStringLiteral("Monthly Challenge ranking, no record"));
+    folder->Write(QStringLiteral("JA1ZZZ50.zrt"), "broken\r\n");
+    Form7->CheckTrialBlocks();
+    QCOMPARE(NameOf(Of(Form7->Button3)), QStringLiteral("50QSOs ranking, record not valid"));
+    Form7->Label6->setText(QStringLiteral("74536"));
+    Form7->Label7->setText(QStringLiteral("50"));
+    Form7->DescribeBlocks();
+    QCOMPARE(NameOf(Of(Form7->Button3)), QStringLiteral("50QSOs ranking, best 74536 points, 50 WPM"));
+}
+
+// The end of a run reads the score sheet once.
+void AccessibilityTest::theScoreSheetIsReadOnceAtTheEndOfARun()
+{
+    Form1->RadioGroup1->SetItemIndex(1);
+    Form1->UpDown2->SetPosition(1);
+    Form1->UpDown2Click();
+    Form1->Button1->click();
+    Seen().clear();
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    QTRY_VERIFY(Form5->isVisible());
+    QTest::qWait(50);
+    const QStringList spoken = Announced();
+    QCOMPARE(spoken.size(), 2);
+    QCOMPARE(spoken.at(0), QStringLiteral("Terrible down 4"));
+    QCOMPARE(spoken.at(1),
+             QStringLiteral("Rank none Score none Max WPM 0 Max COMBO none Great 0 so so 0 Bad 0 Terrible 1"));
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -2,6 +2,8 @@
 #include "evaluation.h"
 #include "random.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -233,6 +235,62 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{"NoDecreaseAtEight", RunMode::Trial20, 8, 50, "ZZZ", 8, 50, QString(), 0},
         SpeedCase{"PracticeANeverSlows", RunMode::PracticeA, 25, 125, "ZZZ", 25, 125, QString(), 0}),
     [](const testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+
+// What a screen reader says of an answer: short enough to be heard before the next call, in words only.
+struct AnnouncementCase
+{
+    const char* name;
+    RunMode mode;
+    int speed;
+    int comboBefore;
+    const char* answer;
+    const char* spoken;
+    const char* spokenRow;
+};
+
+class Announcements : public testing::TestWithParam<AnnouncementCase>
+{
+};
+
+TEST_P(Announcements, SayTheWordPointsComboAndSpeedChange)
+{
+    const AnnouncementCase& row = GetParam();
+    RunState run = FirstCallAt25("QQ1ABC", 99);
+    run.Speed = row.speed;
+    run.Combo = row.comboBefore;
+    run.MaxCombo = row.comboBefore;
+    // An external list: the points of a Great have no random part.
+    const Evaluated result = EvaluateAnswer(run, row.mode, false, QString::fromLatin1(row.answer));
+    const QString spoken = AnswerAnnouncement(result.View);
+    EXPECT_EQ(spoken, QString::fromLatin1(row.spoken));
+    EXPECT_EQ(result.View.SpokenResultRow, QString::fromLatin1(row.spokenRow));
+    // Nothing a reader spells out with its usual punctuation ("Bad..." is "Bad dot dot dot").
+    for (const QString& text : {spoken, result.View.SpokenResultRow})
+        for (const QChar mark : QStringLiteral(".!-()/:"))
+            EXPECT_FALSE(text.contains(mark)) << text.toStdString();
+    // Six words at most, a number counted as one.
+    EXPECT_LE(spoken.split(QLatin1Char(' ')).size(), 6) << spoken.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoken, Announcements,
+    testing::Values(AnnouncementCase{"TrialFirstGreat", RunMode::Trial20, 25, 0, "QQ1ABC", "Great 2398 up 2",
+                                     "1 QQ1ABC QQ1ABC 25 2398 Great, no marks"},
+                    AnnouncementCase{"TrialGreatInACombo", RunMode::Trial50, 25, 2, "QQ1ABC", "Great 2644 combo 3 up 1",
+                                     "1 QQ1ABC QQ1ABC 25 2644 Great, no marks"},
+                    AnnouncementCase{"TrialBad", RunMode::Trial20, 25, 3, "QQ1AXX", "Bad 700 down 3",
+                                     "1 QQ1ABC QQ1AXX 25 700 Bad, marks ooooxx"},
+                    AnnouncementCase{"TrialSoSo", RunMode::Monthly, 25, 0, "QQ1ABD", "So so 875 down 2",
+                                     "1 QQ1ABC QQ1ABD 25 875 So so, marks ooooox"},
+                    AnnouncementCase{"TrialTerribleAtEightKeepsTheSpeed", RunMode::Trial20, 8, 0, "ZZZ", "Terrible 0",
+                                     "1 QQ1ABC ZZZ 8 0 Terrible, marks xxx"},
+                    AnnouncementCase{"EmptyAnswer", RunMode::Trial20, 25, 0, "", "Terrible 0 down 4",
+                                     "1 QQ1ABC 25 0 Terrible, no marks"},
+                    AnnouncementCase{"PracticeBGreat", RunMode::PracticeB, 25, 0, "QQ1ABC", "Great up 2",
+                                     "1 QQ1ABC QQ1ABC 25 Great, no marks"},
+                    AnnouncementCase{"PracticeAWrong", RunMode::PracticeA, 25, 0, "QQ1ACB", "Bad",
+                                     "1 QQ1ABC QQ1ACB 25 Bad, marks oooooo"}),
+    [](const testing::TestParamInfo<AnnouncementCase>& info) { return std::string(info.param.name); });
 
 TEST(PracticeModes, ScoreNothingAndCountNoCombo)
 {

@@ -206,6 +206,10 @@ def main():
             try:
                 source_role = event.source.getRoleName()
                 source_name = event.source.name
+                if source_role == "notification":
+                    # What a reader says, shows in braille and keeps: the labels inside the notification.
+                    source_name = " ".join(child.name for child in children(event.source)
+                                           if child.getRole() == pyatspi.ROLE_LABEL)
             except Exception:
                 source_role, source_name = "?", "?"
             data = event.any_data
@@ -217,7 +221,8 @@ def main():
             events.append((event.type, event.detail1, source_role, source_name, data))
 
         kinds = ["object:state-changed:showing", "object:state-changed:focused", "object:property-change:accessible-name",
-                 "object:children-changed:add", "object:text-changed:insert", "focus:"]
+                 "object:children-changed:add", "object:text-changed:insert", "object:text-caret-moved",
+                 "object:text-selection-changed", "focus:"]
         pyatspi.Registry.registerEventListener(record, *kinds)
         pump()
 
@@ -259,16 +264,44 @@ def main():
         check(spoken, "a notification shows after the answer")
         if spoken:
             text = spoken[0][3]
-            print("spoken: " + text)
-            check(any(word in text for word in ("Great!!", "so-so", "Bad...", "Terrible!")), "the word is spoken")
-            check(" pts." in text and ANSWER in text, "the points and the result row are spoken")
-        names = [e for e in events if e[0] == "object:property-change:accessible-name" and e[2] == "notification"]
-        check(names and ANSWER in str(names[-1][4]), "the notification's name change carries the text")
+            print("spoken: %s (%d words)" % (text, len(text.split())))
+            check(text.split()[0] in ("Great", "So", "Bad", "Terrible"), "the word is spoken first")
+            check(any(word.isdigit() for word in text.split()), "the points are spoken")
+            check(not any(mark in text for mark in ".!-():"), "nothing a reader spells out")
+            check(len(text.split()) <= 6, "the announcement is short")
+            notification = next((obj for obj in walk(frame) if obj.getRole() == pyatspi.ROLE_NOTIFICATION), None)
+            check(notification is not None and not notification.name
+                  and notification.parent.getRole() == pyatspi.ROLE_STATUS_BAR,
+                  "the announcer is an unnamed notification in a status bar")
         added = [e for e in events if e[0] == "object:children-changed:add" and e[3] == "Results"]
-        check(any(ANSWER in str(e[4]) for e in added), "the result row comes as a new child of \"Results\"")
+        check(any(ANSWER in str(e[4]) and "marks" in str(e[4]) for e in added),
+              "the result row comes as a new child of \"Results\", with its marks")
         focused_rows = [e for e in events if e[0] in ("object:state-changed:focused", "focus:") and e[1] == 1
                         and e[2] in ("list item", "table cell")]
         check(not focused_rows, "no list row claims the focus (%d did)" % len(focused_rows))
+
+        # Esc stops the run (and says so); Shift+Tab then goes back into the own call sign box, which selects
+        # its text: the focus is told before the selection moves the caret, and once.
+        own_call = named["Your callsign"]
+        del events[:]
+        pyatspi.Registry.registerEventListener(record, *kinds)
+        pyatspi.Registry.generateKeyboardEvent(0xff1b, None, pyatspi.KEY_SYM)
+        wait_for(lambda: own_call.getState().contains(pyatspi.STATE_SENSITIVE), 5, pump)
+        wait_for(lambda: False, 0.3, pump)
+        stopped = [e[3] for e in events if e[0] == "object:state-changed:showing" and e[1] == 1 and e[2] == "notification"]
+        check(stopped == ["Stopped, results cleared"], "Stop says what it did (%s)" % stopped)
+        del events[:]
+        pyatspi.Registry.registerEventListener(record, *kinds)
+        pyatspi.Registry.generateKeyboardEvent(0xfe20, None, pyatspi.KEY_SYM)
+        wait_for(lambda: own_call.getState().contains(pyatspi.STATE_FOCUSED), 5, pump)
+        wait_for(lambda: False, 0.5, pump)
+        pyatspi.Registry.deregisterEventListener(record, *kinds)
+        told = [e[0] for e in events if e[3] == "Your callsign" and e[1] == 1 or
+                e[3] == "Your callsign" and e[0] in ("object:text-caret-moved", "object:text-selection-changed")]
+        if show_log:
+            print("own call box: %s" % told)
+        check(told and told[0] == "object:state-changed:focused" and told.count("object:state-changed:focused") == 1,
+              "the own call sign box is told focused once, before its caret moves (%s)" % told)
 
         for f in failures:
             print("FAIL: " + f)
