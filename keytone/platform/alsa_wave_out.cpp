@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -31,9 +32,64 @@ constexpr auto StallMargin = std::chrono::milliseconds(300);
 // How long a player may take to answer a reset before the watchdog gives it up.
 constexpr auto ResetAnswerLimit = std::chrono::milliseconds(300);
 constexpr auto WatchdogPoll = std::chrono::milliseconds(25);
+// How long the caller waits for the device to be opened and configured. A sound server answers within tens
+// of milliseconds; one that has stopped answering holds the open for as long as it is stopped.
+constexpr auto OpenLimit = std::chrono::milliseconds(500);
 
-// The keyer reports failures by its result codes only; alsa-lib would print its own reasons on stderr.
-void QuietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+// The keyer reports failures by its result codes only; alsa-lib would print its own reasons on stderr. Only
+// the keyer's own threads are silenced, and only while the host keeps alsa-lib's default handler: the
+// process-wide handler is the host's.
+void QuietAlsaErrors(const char*, int, const char*, int, const char*, va_list) {}
+
+// alsa-lib's header declares the thread's own error handler outside its extern "C" block: named here by its
+// C symbol.
+extern "C" snd_local_error_handler_t
+SetThreadAlsaErrorHandler(snd_local_error_handler_t handler) __asm__("snd_lib_error_set_local");
+
+void QuietThisThread()
+{
+    SetThreadAlsaErrorHandler(&QuietAlsaErrors);
+}
+
+// The one thread of the keyer's that was given up while stuck inside alsa-lib: an open that did not end in
+// time, or a player the watchdog gave up. While it is stuck no device is opened, so a device that holds
+// threads costs one thread and its descriptors, not one more with every message, and nothing but that
+// thread's last chunk can reach it when it comes back. Never destroyed: that thread may come back while the
+// process exits.
+class GivenUpThread
+{
+public:
+    static GivenUpThread& Instance()
+    {
+        static GivenUpThread* const instance = new GivenUpThread;
+        return *instance;
+    }
+
+    bool Stuck()
+    {
+        std::lock_guard lock(mutex_);
+        return stuck_;
+    }
+
+    // Called while the given-up thread cannot yet have come back: under the lock it reads its fate with.
+    void GiveUp()
+    {
+        std::lock_guard lock(mutex_);
+        stuck_ = true;
+    }
+
+    void CameBack()
+    {
+        std::lock_guard lock(mutex_);
+        stuck_ = false;
+    }
+
+private:
+    GivenUpThread() = default;
+
+    std::mutex mutex_;
+    bool stuck_ = false; // guarded by mutex_
+};
 
 bool Configure(snd_pcm_t* pcm, unsigned rate, snd_pcm_uframes_t& periodFrames, snd_pcm_uframes_t& bufferFrames)
 {
@@ -82,6 +138,50 @@ struct PlayerState
     bool doneClaimed = false;                      // guarded by mutex: Done is reported by whoever sets it
     bool abandoned = false;                        // guarded by mutex: the player must not touch the header again
 };
+
+// An open handed to a thread of its own, so that a sound server that stops answering holds that thread and
+// not the caller.
+struct OpenRequest
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;                  // guarded by mutex
+    bool abandoned = false;             // guarded by mutex: the caller gave up waiting
+    snd_pcm_t* pcm = nullptr;           // guarded by mutex: the configured device, the caller's once done
+    snd_pcm_uframes_t periodFrames = 0; // guarded by mutex
+    snd_pcm_uframes_t bufferFrames = 0; // guarded by mutex
+};
+
+// Opens and configures the default device. When the caller has given up waiting, closes what it opened
+// and lets the next open go ahead.
+void OpenOnThread(const std::shared_ptr<OpenRequest>& request, unsigned rate)
+{
+    QuietThisThread();
+    snd_pcm_t* pcm = nullptr;
+    snd_pcm_uframes_t periodFrames = 0;
+    snd_pcm_uframes_t bufferFrames = 0;
+    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+        pcm = nullptr;
+    } else if (!Configure(pcm, rate, periodFrames, bufferFrames)) {
+        snd_pcm_close(pcm);
+        pcm = nullptr;
+    }
+    {
+        std::lock_guard lock(request->mutex);
+        request->done = true;
+        if (!request->abandoned) {
+            request->pcm = pcm;
+            request->periodFrames = periodFrames;
+            request->bufferFrames = bufferFrames;
+            request->finished.notify_all();
+            return;
+        }
+    }
+    if (pcm != nullptr) {
+        snd_pcm_close(pcm);
+    }
+    GivenUpThread::Instance().CameBack();
+}
 
 class AlsaDevice final : public WaveOutDevice
 {
@@ -210,6 +310,7 @@ private:
             if (resetIgnored || now - state.alive > StallLimit(state)) {
                 state.doneClaimed = true;
                 state.abandoned = true;
+                GivenUpThread::Instance().GiveUp();
                 lock.unlock();
                 header->dwFlags |= WhdrDone;
                 callback_(this, WaveOutMessage::Done, instance_);
@@ -296,12 +397,12 @@ private:
         }
     }
 
-    // Marks the player alive; true when a reset asks it to stop.
+    // Marks the player alive; true when a reset asks it to stop or the watchdog has given it up.
     static bool Alive(PlayerState& state)
     {
         std::lock_guard lock(state.mutex);
         state.alive = std::chrono::steady_clock::now();
-        return state.resetRequested;
+        return state.resetRequested || state.abandoned;
     }
 
     // Copies the next chunk out of the caller's buffer, unless a reset came or the watchdog has given the
@@ -343,6 +444,11 @@ private:
             if (n > 0) {
                 written += static_cast<snd_pcm_uframes_t>(n);
                 tookLast = std::chrono::steady_clock::now();
+                // A write that was held up may return long after the message was stopped or given up:
+                // not one more sample then.
+                if (Alive(state)) {
+                    return std::nullopt;
+                }
                 continue;
             }
             int err = static_cast<int>(n);
@@ -364,6 +470,7 @@ private:
     static void Play(std::shared_ptr<PlayerState> statePointer, std::vector<std::uint8_t> chunk, WaveHeader* header,
                      snd_pcm_uframes_t total, WaveOutProc callback, AlsaDevice* device, void* instance)
     {
+        QuietThisThread();
         PlayerState& state = *statePointer;
         const auto begun = std::chrono::steady_clock::now();
         const std::optional<snd_pcm_uframes_t> written = WriteAll(state, header, total, chunk);
@@ -374,6 +481,10 @@ private:
         snd_pcm_close(state.pcm);
         {
             std::lock_guard lock(state.mutex);
+            if (state.abandoned) {
+                GivenUpThread::Instance().CameBack();
+                return;
+            }
             if (state.doneClaimed) {
                 return;
             }
@@ -398,25 +509,39 @@ private:
 
 std::unique_ptr<WaveOutDevice> AlsaWaveOut::Open(const WaveFormat& format, WaveOutProc callback, void* instance)
 {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { snd_lib_error_set_handler(&QuietAlsaErrors); });
-
     if (format.wFormatTag != 1 || format.nChannels != 1 || format.wBitsPerSample != 8) {
         return nullptr;
     }
-    snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    GivenUpThread& givenUp = GivenUpThread::Instance();
+    if (givenUp.Stuck()) {
         return nullptr;
     }
-    snd_pcm_uframes_t periodFrames = 0;
-    snd_pcm_uframes_t bufferFrames = 0;
-    std::unique_ptr<WaveOutDevice> device;
-    if (Configure(pcm, format.nSamplesPerSec, periodFrames, bufferFrames)) {
-        device.reset(new (std::nothrow)
-                         AlsaDevice(pcm, format.nSamplesPerSec, periodFrames, bufferFrames, callback, instance));
+    std::shared_ptr<OpenRequest> request;
+    std::thread opener;
+    try {
+        request = std::make_shared<OpenRequest>();
+        opener = std::thread(&OpenOnThread, request, format.nSamplesPerSec);
+    } catch (const std::exception&) {
+        return nullptr;
     }
+    {
+        std::unique_lock lock(request->mutex);
+        if (!request->finished.wait_for(lock, OpenLimit, [&request] { return request->done; })) {
+            request->abandoned = true;
+            givenUp.GiveUp();
+            lock.unlock();
+            opener.detach();
+            return nullptr;
+        }
+    }
+    opener.join();
+    if (request->pcm == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<WaveOutDevice> device(new (std::nothrow) AlsaDevice(
+        request->pcm, format.nSamplesPerSec, request->periodFrames, request->bufferFrames, callback, instance));
     if (!device) {
-        snd_pcm_close(pcm);
+        snd_pcm_close(request->pcm);
         return nullptr;
     }
     callback(device.get(), WaveOutMessage::Open, instance);

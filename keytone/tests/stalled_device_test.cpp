@@ -2,6 +2,8 @@
 // FIFO that is held open and never read, as a desktop audio server behaves once its sink has gone.
 #include "keytone.h"
 
+#include "process_counts.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +23,7 @@
 
 extern char** environ;
 
+namespace keytone {
 namespace {
 
 namespace fs = std::filesystem;
@@ -28,6 +31,23 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* LongText = "PARIS PARIS PARIS PARIS PARIS";
+// The most a starting function may take, whatever the device does.
+constexpr auto StartBound = 1s;
+// A player given up may still send what was inside its blocked call once the device takes samples again:
+// the first chunk of a message is the device's buffer, about 200 ms.
+constexpr std::size_t OneChunk = 22050 / 4;
+
+// A start that may meet the last test's given-up player in the moment it comes back.
+int StartOnceFree(const char* text)
+{
+    const auto deadline = Clock::now() + 2s;
+    int code = StartCW(650, 100, 125, text, 100);
+    while (code == -5 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+        code = StartCW(650, 100, 125, text, 100);
+    }
+    return code;
+}
 
 // Time from since until the keyer reads idle, or nothing within limit.
 std::optional<Clock::duration> IdleWithin(Clock::time_point since, Clock::duration limit)
@@ -69,21 +89,35 @@ protected:
         ASSERT_EQ(SetSamplingFreq(22050), 0);
     }
 
-    // Reading the FIFO at last lets the players that were given up end on their own: the last one closes
-    // the plugin's end of the FIFO.
-    static void TearDownTestSuite()
+    // Reading the FIFO at last lets a player that was given up end on its own: it closes the plugin's end of
+    // the FIFO. How many bytes reached the FIFO meanwhile, or nothing when the player did not end.
+    static std::optional<std::size_t> DrainUntilWritersGone()
     {
-        bool writersGone = false;
+        std::size_t total = 0;
         const auto deadline = Clock::now() + 5s;
         char chunk[4096];
-        while (!writersGone && Clock::now() < deadline) {
+        while (Clock::now() < deadline) {
             const ssize_t n = read(reader_, chunk, sizeof chunk);
-            writersGone = n == 0;
-            if (n < 0) {
+            if (n == 0) {
+                return total;
+            }
+            if (n > 0) {
+                total += static_cast<std::size_t>(n);
+            } else {
                 std::this_thread::sleep_for(5ms);
             }
         }
-        EXPECT_TRUE(writersGone) << "a player given up did not end once the device took samples again";
+        return std::nullopt;
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(DrainUntilWritersGone().has_value())
+            << "a player given up did not end once the device took samples again";
+    }
+
+    static void TearDownTestSuite()
+    {
         close(reader_);
         fs::remove_all(folder_);
     }
@@ -92,25 +126,56 @@ protected:
     static inline int reader_ = -1;
 };
 
-TEST_F(StalledDeviceTest, StopFreesTheKeyerAndTheNextStartPlays)
+TEST_F(StalledDeviceTest, StopFreesTheKeyerAndTheNextStartWaitsForTheDevice)
 {
-    // Twice: the second start meets a device whose last player is still stuck in it.
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        ASSERT_GE(StartCW(650, 100, 125, LongText, 100), 7000);
-        std::this_thread::sleep_for(300ms); // the pipe is full and the player stuck in its write
-        EXPECT_EQ(GetState(), 1);
-        const auto stopped = Clock::now();
-        EXPECT_EQ(StopCW(), 0);
-        // Idle within a second as a rule (stop_timing.py measures it); generous here for a busy machine.
-        EXPECT_TRUE(IdleWithin(stopped, 3s).has_value()) << "StopCW left the keyer busy";
-    }
+    ASSERT_GE(StartOnceFree(LongText), 7000);
+    std::this_thread::sleep_for(300ms); // the pipe is full and the player stuck in its write
+    EXPECT_EQ(GetState(), 1);
+    const auto stopped = Clock::now();
+    EXPECT_EQ(StopCW(), 0);
+    // Idle within a second as a rule (stop_timing.py measures it); generous here for a busy machine.
+    EXPECT_TRUE(IdleWithin(stopped, 3s).has_value()) << "StopCW left the keyer busy";
+
+    // The player given up is still stuck in the device: refused at once, and nothing more is started.
+    const auto refused = Clock::now();
+    EXPECT_EQ(StartCW(650, 100, 125, "E", 100), -5);
+    EXPECT_EQ(GenerateSineWave(650, 100, 100, 100), -6);
+    EXPECT_LT(Clock::now() - refused, StartBound);
+
+    ASSERT_TRUE(DrainUntilWritersGone().has_value());
+    EXPECT_GE(StartOnceFree(LongText), 7000) << "the device took samples again, and the keyer did not";
+    EXPECT_EQ(StopCW(), 0);
+    EXPECT_TRUE(IdleWithin(Clock::now(), 3s).has_value());
 }
 
+// A Trial run keys dozens of messages: on a device that stays stuck they must not pile up threads and
+// descriptors, and when it comes back it must not play what was given up long before.
+TEST_F(StalledDeviceTest, OneGivenUpPlayerAtMostAndItSendsNothingMore)
+{
+    const auto started = Clock::now();
+    ASSERT_GE(StartOnceFree(LongText), 7000);
+    ASSERT_TRUE(IdleWithin(started, 5s).has_value()) << "the keyer stayed busy on a device that takes no samples";
+
+    const ProcessCounts stuck = CountsNow();
+    for (int i = 0; i < 100; ++i) {
+        const auto start = Clock::now();
+        ASSERT_EQ(StartCW(650, 100, 125, LongText, 100), -5) << "start " << i;
+        ASSERT_LT(Clock::now() - start, StartBound) << "start " << i;
+        ASSERT_EQ(GetState(), 0);
+    }
+    const ProcessCounts after = CountsNow();
+    EXPECT_EQ(after.threads, stuck.threads);
+    EXPECT_EQ(after.descriptors, stuck.descriptors);
+
+    const std::optional<std::size_t> sent = DrainUntilWritersGone();
+    ASSERT_TRUE(sent.has_value()) << "the player given up did not end once the device took samples again";
+    // What filled the pipe before the give-up, and at most the chunk the blocked call held.
+    EXPECT_LE(*sent, 4096 + OneChunk);
+}
 TEST_F(StalledDeviceTest, ADeviceThatTakesNothingEndsTheMessage)
 {
     const auto started = Clock::now();
-    ASSERT_GE(StartCW(650, 100, 125, LongText, 100), 7000);
+    ASSERT_GE(StartOnceFree(LongText), 7000);
     // The device counts as failed once it took nothing for its buffer time and a margin, well within the
     // seven seconds the message would last.
     const std::optional<Clock::duration> busy = IdleWithin(started, 5s);
@@ -139,3 +204,4 @@ TEST_F(StalledDeviceTest, ExitIsNotHeldByAStuckPlayer)
 }
 
 } // namespace
+} // namespace keytone
