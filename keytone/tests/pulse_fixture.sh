@@ -2,6 +2,8 @@
 # Starts or stops a private PulseAudio server with a u8 mono 22050 Hz null sink "test_sink".
 #   pulse_fixture.sh start|stop FOLDER
 #   pulse_fixture.sh sink FOLDER remove|add   takes the sink away, as when a headset is unplugged, or back
+#   pulse_fixture.sh sink FOLDER suspend|resume   holds the sink still with its streams in place, or lets it go
+#   pulse_fixture.sh server FOLDER stop|continue  the server stops answering (SIGSTOP), or answers again
 # Everything the server keeps (socket, pid, state, cookie) lives under FOLDER; clients reach it with
 # PULSE_SERVER=unix:FOLDER/runtime/pulse/native.
 set -eu
@@ -24,6 +26,7 @@ running() {
 stop_server() {
     [ -f "$pidfile" ] || return 0
     pid=$(cat "$pidfile")
+    kill -CONT "$pid" 2>/dev/null || true # a test that stopped it may have failed before letting it go
     pactl exit >/dev/null 2>&1 || kill "$pid" 2>/dev/null || true
     tries=0
     while running "$pid"; do
@@ -61,6 +64,14 @@ sink)
     case "$3" in
     remove) pactl unload-module module-null-sink ;;
     add) pactl load-module module-null-sink $sink_arguments >/dev/null ;;
+    suspend) pactl suspend-sink test_sink 1 ;;
+    resume) pactl suspend-sink test_sink 0 ;;
+    esac
+    ;;
+server)
+    case "$3" in
+    stop) kill -STOP "$(cat "$pidfile")" ;;
+    continue) kill -CONT "$(cat "$pidfile")" ;;
     esac
     ;;
 stop)
@@ -68,7 +79,7 @@ stop)
     rm -rf "$folder"
     ;;
 *)
-    echo "usage: $0 start|stop FOLDER, or $0 sink FOLDER remove|add" >&2
+    echo "usage: $0 start|stop FOLDER, $0 sink FOLDER remove|add|suspend|resume, or $0 server FOLDER stop|continue" >&2
     exit 2
     ;;
 esac
