@@ -39,7 +39,7 @@ public:
         {
             std::lock_guard lock(owner_.mutex_);
             ++owner_.calls_.write;
-            if (owner_.failWrite) {
+            if (owner_.failWrite || (header.dwFlags & WhdrPrepared) == 0) {
                 return false;
             }
             owner_.written_.assign(header.lpData, header.lpData + header.dwBufferLength);
