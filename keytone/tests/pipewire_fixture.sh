@@ -3,6 +3,7 @@
 # u8 22050 Hz null sink "test_sink" and the graph held at 22050 Hz.
 #   pipewire_fixture.sh start|stop FOLDER
 #   pipewire_fixture.sh sink FOLDER remove|add   takes the sink away, as when a headset is unplugged, or back
+#   pipewire_fixture.sh server FOLDER stop|continue  the server stops answering (SIGSTOP), or answers again
 # Everything lives under FOLDER; clients reach the server with XDG_RUNTIME_DIR=FOLDER/runtime, and through
 # ALSA with ALSA_CONFIG_PATH=FOLDER/asound.conf, which names PipeWire's ALSA plugin (see scripts/setup.sh).
 # Where PipeWire, WirePlumber or the plugin are missing, start writes FOLDER/skip with the reason and
@@ -25,6 +26,7 @@ running() {
 stop_one() {
     [ -f "$folder/$1.pid" ] || return 0
     pid=$(cat "$folder/$1.pid")
+    kill -CONT "$pid" 2>/dev/null || true # a test that stopped it may have failed before letting it go
     kill "$pid" 2>/dev/null || true
     tries=0
     while running "$pid"; do
@@ -114,12 +116,18 @@ sink)
     add) add_sink ;;
     esac
     ;;
+server)
+    case "$3" in
+    stop) kill -STOP "$(cat "$folder/pipewire.pid")" ;;
+    continue) kill -CONT "$(cat "$folder/pipewire.pid")" ;;
+    esac
+    ;;
 stop)
     stop_all
     rm -rf "$folder"
     ;;
 *)
-    echo "usage: $0 start|stop FOLDER, or $0 sink FOLDER remove|add" >&2
+    echo "usage: $0 start|stop FOLDER, $0 sink FOLDER remove|add, or $0 server FOLDER stop|continue" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,8 @@
-// The real libkeytone.so on a PulseAudio server that stops answering, or whose sink holds still: the keyer
-// must neither hold its caller nor stay stuck once the server answers again. Needs the pulse fixture; the
-// environment says how to stop and continue the server (KEYTONE_SERVER_CONTROL) and its sink
-// (KEYTONE_SINK_CONTROL), and where the sink's monitor is (KEYTONE_MONITOR_PCM).
+// The real libkeytone.so on a desktop audio server that stops answering, or whose sink holds still: the keyer
+// must neither hold its caller nor stay stuck once the server answers again. Needs the server of the pulse
+// or the PipeWire fixture; the environment says how to stop and continue the server
+// (KEYTONE_SERVER_CONTROL), how to hold its sink still (KEYTONE_SINK_CONTROL, where the fixture can), where
+// the sink's monitor is (KEYTONE_MONITOR_PCM), and why the server is missing, if it is (KEYTONE_SKIP_FILE).
 #include "keytone.h"
 
 #include "message.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,14 +42,18 @@ bool IdleWithin(Clock::duration limit)
     return GetState() == 0;
 }
 
+// A message much shorter than the device's buffer, which the player must start itself.
+constexpr const char* ShortText = "E";
+constexpr int ShortSpeedCpm = 600;
+
 // A start of the text, repeated while it is refused for a device still held by the server, for at most 5 s.
-int StartOnceTaken(const char* text)
+int StartOnceTaken(const char* text, int speedCpm)
 {
     const auto deadline = Clock::now() + 5s;
-    int code = StartCW(650, 100, 125, text, 100);
+    int code = StartCW(650, 100, speedCpm, text, 100);
     while (code == -5 && Clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
-        code = StartCW(650, 100, 125, text, 100);
+        code = StartCW(650, 100, speedCpm, text, 100);
     }
     return code;
 }
@@ -69,7 +75,16 @@ struct ServerStopped
 class StoppedServerTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_EQ(SetSamplingFreq(SinkRate), 0); }
+    void SetUp() override
+    {
+        std::string skipReason;
+        std::ifstream skip(Environment("KEYTONE_SKIP_FILE"));
+        std::getline(skip, skipReason);
+        if (!skipReason.empty()) {
+            GTEST_SKIP() << skipReason;
+        }
+        ASSERT_EQ(SetSamplingFreq(SinkRate), 0);
+    }
 };
 
 TEST_F(StoppedServerTest, StartsReturnWithinTheBoundAndPlayOnceTheServerAnswers)
@@ -77,22 +92,26 @@ TEST_F(StoppedServerTest, StartsReturnWithinTheBoundAndPlayOnceTheServerAnswers)
     {
         ServerStopped server;
         ASSERT_TRUE(server.stopped);
+        // PulseAudio holds the open until it answers, so the keyer gives it up; PipeWire's plugin may open
+        // without an answer, and then the message stalls. Either way the caller is not held.
         for (int i = 0; i < 3; ++i) {
             const auto start = Clock::now();
-            EXPECT_EQ(StartCW(650, 100, 125, "E", 100), -5);
+            const int code = StartCW(650, 100, 125, "E", 100);
             EXPECT_LT(Clock::now() - start, StartBound) << "StartCW waited on the server";
+            EXPECT_TRUE(code == -5 || code == 191) << code;
             const auto sine = Clock::now();
-            EXPECT_EQ(GenerateSineWave(650, 100, 500, 100), -6);
+            const int sineCode = GenerateSineWave(650, 100, 500, 100);
             EXPECT_LT(Clock::now() - sine, StartBound) << "GenerateSineWave waited on the server";
+            EXPECT_TRUE(sineCode == -5 || sineCode == -6 || sineCode == 500) << sineCode;
+            StopCW();
+            EXPECT_TRUE(IdleWithin(4s)) << "the keyer stayed busy on a server that does not answer";
         }
-        EXPECT_EQ(GetState(), 0);
     }
 
-    // A message shorter than the device's buffer, which the player must start itself.
     MonitorCapture capture;
     ASSERT_TRUE(capture.Start()) << "no monitor to record";
-    ASSERT_GE(StartOnceTaken("E"), 0) << "the keyer stayed refused once the server answered again";
-    const RenderedMessage message = RenderMorseText("E", 650, 100, 125, 100, SinkRate, 0);
+    ASSERT_GE(StartOnceTaken(ShortText, ShortSpeedCpm), 0) << "the keyer stayed refused once the server answered";
+    const RenderedMessage message = RenderMorseText(ShortText, 650, 100, ShortSpeedCpm, 100, SinkRate, 0);
     const std::vector<std::uint8_t> expected(message.samples.get(), message.samples.get() + message.count);
     const std::optional<std::size_t> tone = capture.WaitForTone();
     ASSERT_TRUE(tone.has_value()) << "the message was not heard";
@@ -107,6 +126,9 @@ TEST_F(StoppedServerTest, StartsReturnWithinTheBoundAndPlayOnceTheServerAnswers)
 // waits that each end, and gives the device back, so the next message is taken.
 TEST_F(StoppedServerTest, SinkHeldStillEndsTheMessageAndTheNextIsTaken)
 {
+    if (Environment("KEYTONE_SINK_CONTROL").empty()) {
+        GTEST_SKIP() << "the fixture cannot hold its sink still";
+    }
     ASSERT_GE(StartCW(650, 100, 125, "PARIS PARIS PARIS", 100), 7000);
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(Control("KEYTONE_SINK_CONTROL", "suspend"));

@@ -79,6 +79,11 @@ struct DeviceKind
     std::function<std::vector<std::uint8_t>(WaveOut&)> played;
 };
 
+void PrintTo(const DeviceKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
 fs::path PlayedFile()
 {
     static const fs::path file = [] {
