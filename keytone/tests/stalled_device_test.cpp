@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <csignal>
 
@@ -38,13 +39,13 @@ constexpr auto StartBound = 1s;
 constexpr std::size_t OneChunk = 22050 / 4;
 
 // A start that may meet the last test's given-up player in the moment it comes back.
-int StartOnceFree(const char* text)
+int StartOnceFree(const char* text, int frequencyHz = 650, int speedCpm = 125)
 {
     const auto deadline = Clock::now() + 2s;
-    int code = StartCW(650, 100, 125, text, 100);
+    int code = StartCW(frequencyHz, 100, speedCpm, text, 100);
     while (code == -5 && Clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
-        code = StartCW(650, 100, 125, text, 100);
+        code = StartCW(frequencyHz, 100, speedCpm, text, 100);
     }
     return code;
 }
@@ -86,8 +87,9 @@ protected:
                                  "    format \"raw\"\n"
                                  "}\n";
         setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-        ASSERT_EQ(SetSamplingFreq(22050), 0);
     }
+
+    void SetUp() override { ASSERT_EQ(SetSamplingFreq(22050), 0); }
 
     // Reading the FIFO at last lets a player that was given up end on its own: it closes the plugin's end of
     // the FIFO. How many bytes reached the FIFO meanwhile, or nothing when the player did not end.
@@ -172,6 +174,35 @@ TEST_F(StalledDeviceTest, OneGivenUpPlayerAtMostAndItSendsNothingMore)
     // What filled the pipe before the give-up, and at most the chunk the blocked call held.
     EXPECT_LE(*sent, 4096 + OneChunk);
 }
+// A player that does not answer a stop is given up after a limit of its own, which a device with a long
+// buffer shows: at 2 samples per second the device's buffer is one sample, half a second, so a stalled
+// device counts as failed only 0.8 s after its last sample, while a stop is answered within 0.3 s.
+TEST_F(StalledDeviceTest, AStopThatIsNotAnsweredIsGivenUpBeforeTheDeviceCountsAsStalled)
+{
+    // The pipe full before the message starts, so that its first sample already blocks.
+    {
+        const int writer = open((folder_ / "never-read").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        const std::vector<char> fill(4096, 0);
+        std::size_t filled = 0;
+        for (ssize_t n = 0; n >= 0; n = write(writer, fill.data(), fill.size())) {
+            filled += static_cast<std::size_t>(n);
+        }
+        ASSERT_GE(filled, fill.size());
+        close(writer);
+    }
+    ASSERT_EQ(SetSamplingFreq(2), 0);
+    ASSERT_GE(StartOnceFree(LongText, 1, 10), 0);
+    std::this_thread::sleep_for(100ms); // the player stuck in its write
+    const auto stopped = Clock::now();
+    EXPECT_EQ(StopCW(), 0);
+    const std::optional<Clock::duration> busy = IdleWithin(stopped, 3s);
+    ASSERT_TRUE(busy.has_value()) << "StopCW left the keyer busy";
+    // The stop's limit and the release's 200 ms come to about 0.5 s; the stall limit, counted from the
+    // player's last sample just after the start, and the release could not end before 0.9 s.
+    EXPECT_LT(*busy, 850ms) << "the stop was not given up before the device counted as stalled";
+}
+
 TEST_F(StalledDeviceTest, ADeviceThatTakesNothingEndsTheMessage)
 {
     const auto started = Clock::now();
