@@ -24,8 +24,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The most a starting function may take, whatever the server does.
+// The most a starting function may take, whatever the server does. A start that is taken makes the player's
+// threads, and under ThreadSanitizer making a thread waits until the new thread runs, which a loaded machine
+// can put off for a second.
+#if defined(__SANITIZE_THREAD__)
+constexpr auto StartBound = 3s;
+#else
 constexpr auto StartBound = 1s;
+#endif
 
 bool Control(const char* variable, const char* action)
 {
