@@ -33,8 +33,9 @@ constexpr auto StallMargin = std::chrono::milliseconds(300);
 constexpr auto ResetAnswerLimit = std::chrono::milliseconds(300);
 constexpr auto WatchdogPoll = std::chrono::milliseconds(25);
 // How long the caller waits for the device to be opened and configured. A sound server answers within tens
-// of milliseconds; one that has stopped answering holds the open for as long as it is stopped.
-constexpr auto OpenLimit = std::chrono::milliseconds(500);
+// of milliseconds, a little over a hundred on a loaded machine; one that has stopped answering holds the
+// open for as long as it is stopped. What is left of a second goes to rendering and starting the player.
+constexpr auto OpenLimit = std::chrono::milliseconds(700);
 
 // The keyer reports failures by its result codes only; alsa-lib would print its own reasons on stderr. Only
 // the keyer's own threads are silenced, and only while the host keeps alsa-lib's default handler: the

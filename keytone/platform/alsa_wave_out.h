@@ -11,7 +11,7 @@ namespace keytone {
 // second before the sound breaks up.
 //
 // No call into the device may hold the keyer: the device is opened and configured on a thread of its own,
-// which the caller waits for half a second at most; the player writes without blocking and waits for the
+// which the caller waits for 0.7 s at most; the player writes without blocking and waits for the
 // device in short slices that each look at the reset, ends the message when the device takes no samples for
 // longer than its buffer time and a margin, and never drains. A plugin that blocks inside a system call all
 // the same is given up by a watchdog, which reports the buffer done in the player's place. A thread given up

@@ -1,5 +1,6 @@
-// Times the keyer on a desktop audio server through its null sink's monitor: from StartCW to the first
-// sample heard, how long sound goes on after StopCW, and from StopCW to idle. Run by keytone/tools/latency.sh.
+// Times the keyer on a desktop audio server through its null sink's monitor: how long StartCW takes to
+// return, from StartCW to the first sample heard, how long sound goes on after StopCW, and from StopCW to
+// idle. Run by keytone/tools/latency.sh.
 //   keytone_latency_probe [ROUNDS]
 #include "keytone.h"
 
@@ -43,6 +44,7 @@ bool WaitIdle(Clock::time_point since)
 
 struct Round
 {
+    double startReturnMs;
     double firstSampleMs;
     double soundAfterStopMs;
     double stopToIdleMs;
@@ -54,9 +56,9 @@ double SinkMs(std::size_t from, std::size_t to)
     return (static_cast<double>(to) - static_cast<double>(from)) * 1000.0 / keytone::SinkRate;
 }
 
-// The first sample counts until it arrived from the monitor; the sound after the stop counts in monitor
-// samples from the last one that had arrived at the stop. Each is thus too long by the monitor's own
-// latency, the same before and after a change.
+// The first sample counts from the call of StartCW until it arrived from the monitor; the sound after the
+// stop counts in monitor samples from the last one that had arrived at the stop. Each is thus too long by the
+// monitor's own latency, the same before and after a change.
 std::optional<Round> Failed(const char* what)
 {
     std::fprintf(stderr, "%s\n", what);
@@ -70,6 +72,7 @@ std::optional<Round> MeasureRound(int rate)
         return Failed("no monitor to record");
     }
     SetSamplingFreq(rate);
+    const auto starting = Clock::now();
     if (StartCW(650, 100, 125, "E", 100) < 0) {
         return Failed("StartCW refused");
     }
@@ -98,8 +101,8 @@ std::optional<Round> MeasureRound(int rate)
     capture.WaitForSamples(capture.Size() + keytone::SinkRate / 4);
     const std::vector<std::uint8_t> samples = capture.Samples();
     const auto last = std::find_if(samples.rbegin(), samples.rend(), [](auto s) { return s != keytone::Silence; });
-    return Round{Ms(heard - started), SinkMs(atStop, static_cast<std::size_t>(samples.rend() - last)),
-                 Ms(idle - stopped)};
+    return Round{Ms(started - starting), Ms(heard - starting),
+                 SinkMs(atStop, static_cast<std::size_t>(samples.rend() - last)), Ms(idle - stopped)};
 }
 
 // From taking the sink away 0.5 s into a message to idle; nothing when the fixture cannot take it away.
@@ -129,21 +132,23 @@ std::optional<double> SinkRemovedToIdleMs()
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
-    std::printf("%-12s %5s  %18s  %18s  %18s   (medians of %d)\n", keytone::Environment("KEYTONE_SERVER").c_str(),
-                "rate", "first sample ms", "sound after stop ms", "stop to idle ms", rounds);
+    std::printf("%-12s %5s  %18s  %18s  %18s  %18s   (medians of %d)\n", keytone::Environment("KEYTONE_SERVER").c_str(),
+                "rate", "StartCW return ms", "first sample ms", "sound after stop ms", "stop to idle ms", rounds);
     for (const int rate : {22050, 4000}) {
-        std::vector<double> first, after, idle;
+        std::vector<double> start, first, after, idle;
         for (int i = 0; i < rounds; ++i) {
             const std::optional<Round> round = MeasureRound(rate);
             if (!round) {
                 std::printf("round failed at %d Hz\n", rate);
                 return 1;
             }
+            start.push_back(round->startReturnMs);
             first.push_back(round->firstSampleMs);
             after.push_back(round->soundAfterStopMs);
             idle.push_back(round->stopToIdleMs);
         }
-        std::printf("%-12s %5d  %18.1f  %18.1f  %18.1f\n", "", rate, Median(first), Median(after), Median(idle));
+        std::printf("%-12s %5d  %18.1f  %18.1f  %18.1f  %18.1f\n", "", rate, Median(start), Median(first),
+                    Median(after), Median(idle));
     }
     if (!keytone::Environment("KEYTONE_SINK_CONTROL").empty()) {
         if (const std::optional<double> ms = SinkRemovedToIdleMs()) {

@@ -21,6 +21,19 @@ STALL_CONF = """pcm.!default {{
 """
 
 
+def drain(reader, limit=5.0):
+    """Reads the FIFO until its writer has gone: a player given up comes back, and the keyer takes starts
+    again."""
+    since = time.monotonic()
+    while time.monotonic() - since < limit:
+        try:
+            if not os.read(reader, 65536):
+                time.sleep(0.05)  # the player closes the device, then lets the next start go ahead
+                return
+        except BlockingIOError:
+            time.sleep(0.005)
+
+
 def busy_after_stop(lib, rate, text=b"PARIS PARIS PARIS PARIS PARIS", play_for=0.5, limit=15.0):
     lib.SetSamplingFreq(rate)
     started = lib.StartCW(650, 100, 125, text, 100)
@@ -51,7 +64,7 @@ def main():
     if mode == "stalled":
         fifo = os.path.join(folder, "fifo")
         os.mkfifo(fifo)
-        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)  # held open, never read
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)  # held open, read only between the timings
         fcntl.fcntl(reader, fcntl.F_SETPIPE_SZ, 4096)  # full after a fraction of a second
         with open(conf, "w") as f:
             f.write(STALL_CONF.format(path=fifo))
@@ -62,6 +75,8 @@ def main():
     for rate in rates:
         # Stopped before a stalled device would count as failed.
         print(f"{device:10} {rate:5} Hz: {busy_after_stop(lib, rate, play_for=0.2)}", flush=True)
+        if mode == "stalled":
+            drain(reader)
     if mode == "stalled":
         lib.SetSamplingFreq(22050)
         started = time.monotonic()
