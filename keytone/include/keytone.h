@@ -4,9 +4,14 @@
 /*
  * Morse tone keyer: renders a text as 8-bit mono sine tones and plays it on the ALSA "default" device.
  *
- * One keyer per process. Every function returns at once; playback, and the release of device and sample
- * buffer about 200 ms after the last sample, happen on the library's own threads. Call the functions from
- * one thread at a time.
+ * One keyer per process. Every function returns at once, the starting functions within about a second
+ * whatever the sound server does: the device is opened on a thread of the library's, and a device that
+ * cannot be opened in time counts as failed. Playback, and the release of device and sample buffer about
+ * 200 ms after the last sample, happen on the library's own threads. A device that stays stuck holds one of
+ * those threads; until it lets go, starts fail at once. Call the functions from one thread at a time.
+ *
+ * Once loaded, the library stays in memory until the process ends, also after dlclose: a thread of its own
+ * may still be waiting in a stuck device.
  *
  * Samples are unsigned 8-bit, one channel, 128 being silence. The Morse unit (a dot, and the gap inside a
  * character) is 6000 / speedCpm milliseconds, integer division.
@@ -35,7 +40,7 @@ extern "C" {
  * Result: the length of the message in milliseconds (0 or more) once the device has accepted it, or
  *   -1  frequencyHz out of range      -4  signalPercent out of range
  *   -2  volume out of range           -5  busy (a message or its release is still running), or the
- *   -3  speedCpm out of range             device could not be opened, prepared or written
+ *   -3  speedCpm out of range             device could not be opened (in time), prepared or written
  *                                     -6  out of memory, or a message too long for a 32-bit sample count
  * Checks run in the order volume, frequency, speed, signal, busy; the first failing one decides.
  */
@@ -73,7 +78,7 @@ KEYTONE_API int SetSamplingFreq(int rateHz);
  *   -1  frequencyHz out of range      -4  signalPercent out of range
  *   -2  volume out of range           -5  busy
  *   -3  durationMs below 1            -6  out of memory, a tone too long for a 32-bit sample count, or the
- *                                         device could not be opened, prepared or written
+ *                                         device could not be opened (in time), prepared or written
  * Checks run in the order volume, frequency, duration, signal, busy.
  */
 KEYTONE_API int GenerateSineWave(int frequencyHz, int volume, int durationMs, int signalPercent);
