@@ -1,6 +1,7 @@
 // The real libkeytone.so against an ALSA "default" device that writes every played byte to a file.
 #include "keytone.h"
 
+#include "file_device.h"
 #include "message.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +47,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         played_ = folder_ / "played.raw";
-        const fs::path config = folder_ / "asound.conf";
-        std::ofstream(config) << "pcm.!default {\n"
-                                 "    type file\n"
-                                 "    slave { pcm { type null } }\n"
-                                 "    file \""
-                              << played_.string()
-                              << "\"\n"
-                                 "    format \"raw\"\n"
-                                 "    truncate true\n"
-                                 "}\n";
-        // Read by alsa-lib when the keyer first opens the device.
-        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+        UseFileDevice(folder_, played_, true);
     }
 
     static void TearDownTestSuite() { fs::remove_all(folder_); }

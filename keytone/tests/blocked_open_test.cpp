@@ -2,6 +2,7 @@
 // that nobody reads yet, as a sound server that has stopped answering holds every client that connects.
 #include "keytone.h"
 
+#include "file_device.h"
 #include "message.h"
 #include "process_counts.h"
 
@@ -86,16 +87,7 @@ protected:
         folder_ = pattern;
         fifo_ = folder_ / "no-reader";
         ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
-        const fs::path config = folder_ / "asound.conf";
-        std::ofstream(config) << "pcm.!default {\n"
-                                 "    type file\n"
-                                 "    slave { pcm { type null } }\n"
-                                 "    file \""
-                              << fifo_.string()
-                              << "\"\n"
-                                 "    format \"raw\"\n"
-                                 "}\n";
-        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+        UseFileDevice(folder_, fifo_, false);
         ASSERT_EQ(SetSamplingFreq(22050), 0);
     }
 

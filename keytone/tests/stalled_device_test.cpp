@@ -2,6 +2,7 @@
 // FIFO that is held open and never read, as a desktop audio server behaves once its sink has gone.
 #include "keytone.h"
 
+#include "file_device.h"
 #include "process_counts.h"
 
 #include <gtest/gtest.h>
@@ -77,16 +78,7 @@ protected:
         reader_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader_, 0);
         fcntl(reader_, F_SETPIPE_SZ, 4096);
-        const fs::path config = folder_ / "asound.conf";
-        std::ofstream(config) << "pcm.!default {\n"
-                                 "    type file\n"
-                                 "    slave { pcm { type null } }\n"
-                                 "    file \""
-                              << fifo.string()
-                              << "\"\n"
-                                 "    format \"raw\"\n"
-                                 "}\n";
-        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+        UseFileDevice(folder_, fifo, false);
     }
 
     void SetUp() override { ASSERT_EQ(SetSamplingFreq(22050), 0); }

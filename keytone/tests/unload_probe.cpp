@@ -4,6 +4,8 @@
 //   keytone_unload_probe LIBRARY write|open
 //     write: a device whose writes block (a FIFO read by nobody), the player given up in its write
 //     open:  a device whose open blocks (a FIFO with no reader at all), the open given up
+#include "file_device.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,13 +64,10 @@ int main(int argc, char** argv)
     }
     const fs::path folder = pattern;
     const fs::path fifo = folder / "fifo";
-    const fs::path config = folder / "asound.conf";
     if (mkfifo(fifo.c_str(), 0600) != 0) {
         return Fail("no FIFO");
     }
-    std::ofstream(config) << "pcm.!default { type file slave { pcm { type null } } file \"" << fifo.string()
-                          << "\" format \"raw\" }\n";
-    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    keytone::UseFileDevice(folder, fifo, false);
     int reader = -1;
     if (blockWrite) {
         reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);

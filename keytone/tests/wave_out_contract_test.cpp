@@ -4,6 +4,8 @@
 #include "platform/alsa_wave_out.h"
 #include "platform/fake_wave_out.h"
 
+#include "file_device.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,10 +92,7 @@ fs::path PlayedFile()
         char pattern[] = "/tmp/keytone-contract-XXXXXX";
         const fs::path folder = mkdtemp(pattern);
         const fs::path played = folder / "played.raw";
-        std::ofstream(folder / "asound.conf") << "pcm.!default { type file slave { pcm { type null } } file \""
-                                              << played.string() << "\" format \"raw\" truncate true }\n";
-        // Read by alsa-lib at the first open of the process.
-        setenv("ALSA_CONFIG_PATH", (folder / "asound.conf").c_str(), 1);
+        UseFileDevice(folder, played, true);
         return played;
     }();
     return file;
