@@ -1,7 +1,10 @@
 // The real libkeytone.so with no ALSA "default" device at all.
 #include "keytone.h"
 
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <cstdio>
 #include <unistd.h>
@@ -34,6 +37,25 @@ TEST(NoDeviceTest, StartsFailWithTheirCodesAndNothingOnStderr)
     EXPECT_EQ(state, 0);
     EXPECT_EQ(stopCode, -1);
     EXPECT_EQ(written, 0) << "alsa-lib wrote to stderr";
+}
+
+std::atomic<int> hostMessages{0};
+
+void HostHandler(const char*, int, const char*, int, const char*, ...)
+{
+    ++hostMessages;
+}
+
+// A host with an ALSA error handler of its own keeps it, and hears alsa-lib's reasons, also those from the
+// keyer's threads.
+TEST(NoDeviceTest, TheHostsAlsaErrorHandlerStaysTheHosts)
+{
+    ASSERT_EQ(snd_lib_error_set_handler(&HostHandler), 0);
+    EXPECT_EQ(StartCW(650, 100, 125, "E", 100), -5);
+    EXPECT_EQ(GenerateSineWave(650, 100, 500, 100), -6);
+    EXPECT_EQ(snd_lib_error, &HostHandler) << "the keyer replaced the host's handler";
+    EXPECT_GT(hostMessages.load(), 0);
+    snd_lib_error_set_handler(nullptr);
 }
 
 } // namespace
