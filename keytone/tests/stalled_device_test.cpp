@@ -36,8 +36,9 @@ constexpr const char* LongText = "PARIS PARIS PARIS PARIS PARIS";
 // The most a starting function may take, whatever the device does.
 constexpr auto StartBound = 1s;
 // A player given up may still send what was inside its blocked call once the device takes samples again:
-// the first chunk of a message is the device's buffer, about 200 ms.
-constexpr std::size_t OneChunk = 22050 / 4;
+// the first chunk of a message is the device's buffer, half a second, which the device may round up to whole
+// periods (10 ms each).
+constexpr std::size_t OneChunk = 22050 / 2 + 2 * 22050 / 100;
 
 // A start that may meet the last test's given-up player in the moment it comes back.
 int StartOnceFree(const char* text, int frequencyHz = 650, int speedCpm = 125)
