@@ -91,19 +91,24 @@ void NetworkRankingForm::ShowStatus(const QString& text)
 
 void NetworkRankingForm::ShowRanking(const NetworkRankingUpdate& update, std::function<QString(qsizetype)> lineAt)
 {
+    const qsizetype count = update.FirstChanged + update.Lines.size();
     // A read changes the rows from its first changed one on; a read before it that changed rows from an
     // earlier one still counts from there. (No read changes a row behind the rows that the read before left.)
+    // Only the last two rows' text is kept: the list draws every row before them from `lineAt`, so a ranking
+    // that floods in while the window waits costs no text per row.
+    QStringList lines;
+    qsizetype firstChanged = update.FirstChanged;
     if (held_ && held_->FirstChanged < update.FirstChanged) {
-        QStringList lines = std::move(held_->Lines);
-        lines.resize(std::min(lines.size(), update.FirstChanged - held_->FirstChanged));
-        lines += update.Lines;
-        const qsizetype firstChanged = held_->FirstChanged;
-        held_ = update;
-        held_->FirstChanged = firstChanged;
-        held_->Lines = std::move(lines);
-    } else {
-        held_ = update;
+        const qsizetype heldLinesFirst = heldCount_ - held_->Lines.size();
+        lines = std::move(held_->Lines);
+        lines.resize(std::clamp<qsizetype>(update.FirstChanged - heldLinesFirst, 0, lines.size()));
+        firstChanged = held_->FirstChanged;
     }
+    lines += update.Lines.mid(std::max<qsizetype>(0, update.Lines.size() - 2));
+    held_ = update;
+    held_->FirstChanged = firstChanged;
+    held_->Lines = lines.mid(std::max<qsizetype>(0, lines.size() - 2));
+    heldCount_ = count;
     heldLineAt_ = std::move(lineAt);
     if (!lastShown_.isValid() || lastShown_.elapsed() >= StreamingShowMs)
         ShowHeldRanking();
@@ -124,8 +129,7 @@ void NetworkRankingForm::ShowHeldRanking()
     // A cut list says so after its count.
     Label7->setText(update.Cut ? update.EntryCount + QStringLiteral("(cut) ") : update.EntryCount);
     SetListColor(Colors::Black);
-    ListBox1->ShowRows(update.FirstChanged + update.Lines.size(), update.FirstChanged, update.Lines,
-                       std::move(heldLineAt_));
+    ListBox1->ShowRows(heldCount_, update.FirstChanged, update.Lines, std::move(heldLineAt_));
     // Qt's list rows are ints; the reader keeps at most 999,999 rows.
     ListBox1->setCurrentRow(static_cast<int>(update.Selected));
 }

@@ -66,7 +66,9 @@ private:
     // Drops what reads brought and the window does not show yet: the next read shows at once.
     void DropHeldRanking();
 
-    std::optional<NetworkRankingUpdate> held_; // all that changed since the window last showed a read
+    // All that changed since the window last showed a read: its Lines are only the last of the rows it changed.
+    std::optional<NetworkRankingUpdate> held_;
+    qsizetype heldCount_ = 0; // the rows it shows
     std::function<QString(qsizetype)> heldLineAt_;
     QElapsedTimer lastShown_; // invalid: the next read shows at once
     QTimer* showHeld_;

@@ -86,11 +86,12 @@ public:
         const bool hadRows = static_cast<bool>(source_);
         if (!hadRows)
             beginResetModel();
-        // The rows before firstChanged are the source's; the last two are kept as text.
+        // The rows before the changed lines given are the source's; the last two are kept as text.
+        const int linesFirst = count - static_cast<int>(changedLines.size());
         const int tailFirst = std::max(0, count - 2);
         QStringList tail;
         for (int row = tailFirst; row < count; ++row)
-            tail << (row >= firstChanged ? changedLines.at(row - firstChanged) : source(row));
+            tail << (row >= linesFirst ? changedLines.at(row - linesFirst) : source(row));
         const int old = count_;
         if (!hadRows) {
             Set(count, std::move(source), tailFirst, tail);

@@ -31,7 +31,8 @@ public:
     void clear();
     // Only `line`.
     void ShowLine(const QString& line);
-    // `count` rows: the rows before `firstChanged` as they were, the rows from it on with `changedLines`.
+    // `count` rows: the rows before `firstChanged` as they were, the rows from it on changed. `changedLines`
+    // holds the text of the last of them (all, or at least the last two); the others come from `source`.
     void ShowRows(qsizetype count, qsizetype firstChanged, const QStringList& changedLines, RowSource source);
 
     int count() const;
