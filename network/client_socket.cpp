@@ -294,9 +294,9 @@ void TClientSocket::ReadyRead(int attempt)
         return;
     // The bytes wait in the socket's buffer until the frame ends; a full buffer is read at once, as the socket
     // takes nothing more from the network until then.
-    if (lastRead_.isValid() && lastRead_.elapsed() < ReadIntervalMs && socket_->bytesAvailable() < ReadBufferLimit) {
+    if (lastRead_.isValid() && lastRead_.elapsed() < readIntervalMs_ && socket_->bytesAvailable() < ReadBufferLimit) {
         if (!heldRead_->isActive())
-            heldRead_->start(static_cast<int>(std::max<qint64>(0, ReadIntervalMs - lastRead_.elapsed())));
+            heldRead_->start(static_cast<int>(std::max<qint64>(0, readIntervalMs_ - lastRead_.elapsed())));
         // Nor does the socket wake for every piece meanwhile: its buffer counts as full until the frame ends.
         socket_->setReadBufferSize(std::max<qint64>(1, socket_->bytesAvailable()));
         return;

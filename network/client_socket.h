@@ -31,7 +31,7 @@ enum class SocketErrorEvent
 //   Connect     the connection is up;
 //   Write       right after Connect, once per connection: the socket can be written to;
 //   Read        bytes arrived: all that arrived since the last Read, at most ReadBufferLimit of them (CP932
-//               text, decoded by the reader where it shows it); at most one Read a frame (ReadIntervalMs)
+//               text, decoded by the reader where it shows it); at most one Read a frame (ReadInterval())
 //               while bytes keep coming: what arrives within a frame of the last Read comes with the next one,
 //               at the frame's end, or at once when ReadBufferLimit bytes wait or with a close or an error.
 //               With whole lines (SetWholeLines), a Read ends at a line end (CR LF): the end of a line that
@@ -111,6 +111,10 @@ public:
     // Each Read ends at a line end, but for the cases above (off unless set).
     void SetWholeLines(bool wholeLines) { wholeLines_ = wholeLines; }
     bool WholeLines() const { return wholeLines_; }
+    // The least time between two Reads while bytes keep coming: a frame (ReadIntervalMs) unless set longer for
+    // a window that shows a streaming reply less often than that.
+    void SetReadInterval(int milliseconds) { readIntervalMs_ = milliseconds; }
+    int ReadInterval() const { return readIntervalMs_; }
 
     void Open();
     // Closes the connection (what was sent still goes out first) or gives up the attempt under way.
@@ -187,6 +191,7 @@ private:
     QTimer* progressTimer_; // runs while an attempt or a connection waits on the server
     qint64 byteCeiling_ = 0;
     bool wholeLines_ = false;
+    int readIntervalMs_ = ReadIntervalMs;
 
     std::deque<std::function<void()>> queued_; // events not yet raised, oldest first
     bool handling_ = false;                    // an event is being raised

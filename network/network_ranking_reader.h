@@ -26,6 +26,11 @@ struct NetworkRankingUpdate
 // list no text per row.
 constexpr qint64 RankingReplyByteCeiling = 64 * 1024 * 1024;
 
+// The least time between two reads of a ranking reply that keeps coming (the ranking socket's read interval):
+// its window shows a streaming reply only a few times a second, and every read costs the socket and the
+// reader their work whether it is shown or not. A close, an error or a full read buffer still reads at once.
+constexpr int RankingReadIntervalMs = 100;
+
 // The network ranking reader of one connection. Every read adds its bytes and a CR LF to the reply, so the
 // lines of earlier reads never change and no line spans two reads: each read is split on its own. The join
 // pass r looks no further than row r + 1, so the passes made for the rows gathered so far stay valid when

@@ -59,6 +59,7 @@ void TForm1::ConnectRankingSocket()
     ClientSocket1->SetByteCeiling(RankingReplyByteCeiling);
     // A row cut by many reads cannot be joined again: a trickled reply reaches the reader in whole lines.
     ClientSocket1->SetWholeLines(true);
+    ClientSocket1->SetReadInterval(RankingReadIntervalMs);
     connect(ClientSocket1, &TClientSocket::Read, this, Guarded(this, &TForm1::ClientSocket1Read));
     connect(ClientSocket1, &TClientSocket::Disconnect, this, Guarded(this, &TForm1::ClientSocket1Disconnect));
     connect(ClientSocket1, &TClientSocket::Error, this, Guarded(this, &TForm1::ClientSocket1Error));

@@ -800,6 +800,45 @@ private slots:
 
     // A line that never ends is handed over a buffer at a time: the socket holds no more than ReadBufferLimit
     // bytes of it, and the byte ceiling ends it.
+    // A window that shows a streaming reply only a few times a second sets a longer read interval: pieces that
+    // come within it share one Read, and nothing is lost or held past the close.
+    void readsComeNoCloserThanTheReadInterval_data()
+    {
+        QTest::addColumn<int>("intervalMs");
+        QTest::newRow("a frame (the default)") << int(TClientSocket::ReadIntervalMs);
+        QTest::newRow("100 ms") << 100;
+    }
+
+    void readsComeNoCloserThanTheReadInterval()
+    {
+        QFETCH(int, intervalMs);
+        const QByteArray reply =
+            "HTTP/1.0 200 OK\r\n\r\n" + QByteArray("1234,45,Q1AA,2011/01/31,Q1AB\r\n").repeated(40);
+        server_->SetReplyPieces(TestScoreServer::Slices(reply, 20));
+        server_->SetPacing(5);
+        if (intervalMs != TClientSocket::ReadIntervalMs)
+            socket_->SetReadInterval(intervalMs);
+        QCOMPARE(socket_->ReadInterval(), intervalMs);
+        EventLog log(*socket_);
+        log.OnWrite = [this] { socket_->SendBuf(Request); };
+        QElapsedTimer sinceRead;
+        QList<qint64> gaps; // between one Read and the next
+        connect(socket_.get(), &TClientSocket::Read, this, [&](const QByteArray&) {
+            if (sinceRead.isValid())
+                gaps << sinceRead.elapsed();
+            sinceRead.start();
+        });
+        socket_->Open();
+        QTRY_VERIFY_WITH_TIMEOUT(!socket_->Active(), 20000);
+        QCOMPARE(log.Text, reply);
+        QVERIFY2(gaps.size() > 1, qPrintable(QString::number(gaps.size() + 1)));
+        // The last Read may come at once with the close; every other one waited out the interval (a timer may
+        // fire a millisecond early by another clock).
+        gaps.removeLast();
+        for (const qint64 gap : std::as_const(gaps))
+            QVERIFY2(gap >= intervalMs - 1, qPrintable(QString::number(gap)));
+    }
+
     void anEndlessLineComesInFullBuffers()
     {
         server_->SetReplyPieces({"HTTP/1.0 200 OK\r\n\r\n"});
@@ -872,6 +911,7 @@ private slots:
         QTest::newRow("attempt delay: 250 ms") << qint64(socket.AttemptDelay()) << qint64(250);
         QTest::newRow("close deadline: 10 s") << qint64(socket.CloseDeadline()) << qint64(10000);
         QTest::newRow("no byte ceiling") << socket.ByteCeiling() << qint64(0);
+        QTest::newRow("read interval: a frame") << qint64(socket.ReadInterval()) << qint64(16);
     }
 
     void defaults()

@@ -55,9 +55,6 @@ void Serve(TestScoreServer& server, const QString& reply)
         // A slower server: the reply streams for some six seconds, one piece every 4 ms.
         server.SetReplyPieces(TestScoreServer::Slices(ranking, ranking.size() / 1500 + 1));
         server.SetPacing(4);
-    } else if (reply == QStringLiteral("1500-reads-4ms")) {
-        server.SetReplyPieces(TestScoreServer::Slices(ranking, ranking.size() / 1500 + 1));
-        server.SetPacing(4);
     } else if (reply == QStringLiteral("1500-reads-of-300-rows")) {
         // The same number of reads with a hundredth of the rows: what a read costs apart from the rows before it.
         const QByteArray small = Head + Row.repeated(Rows / 100);
